@@ -1,0 +1,28 @@
+// Reads the interpreter's standard output for the two messages that tell how far a
+// conversion is: "Processing pages 1 through N." and "Page K". The library hands over
+// chunks of any size, so text is gathered into whole lines before it is read.
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+
+class GhostscriptOutputParser {
+public:
+    // The page count was announced (first page, last page).
+    std::function<void(int, int)> OnProcessingPages;
+    // A page is complete: the interpreter has started the one after it.
+    std::function<void(int)> OnPageFinished;
+
+    void Feed(const char* data, int length);
+    // Reads a last line that came without a line break.
+    void Flush();
+
+    int PageCount() const { return m_pageCount; }
+
+private:
+    void readLine(const QByteArray& line);
+
+    QByteArray m_pending;
+    int m_pageCount = 0;
+};

@@ -1,0 +1,109 @@
+// One extraction of a PDF's pages to JPEG files by the Ghostscript interpreter, run on a
+// worker thread of its own. Progress and the end come back as signals emitted on the thread
+// the converter lives in (the user-interface thread), so their handlers may touch widgets.
+#pragma once
+
+#include "GhostscriptOutputParser.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class GhostscriptLibrary;
+class QThread;
+
+// The library's revision record, read when the converter is made.
+struct GhostScriptRevision {
+    QString Product;
+    QString Copyright;
+    long Revision = 0;
+    long RevisionDate = 0;
+};
+
+class TGhostScript : public QObject {
+    Q_OBJECT
+
+public:
+    // What went wrong in the conversion thread, for the message shown afterwards.
+    // gfNoPages: the interpreter ended without error but rendered nothing, as it does with
+    // a PDF it could not repair; the user must still learn that no page came out.
+    enum TFailure { gfNone, gfNewInstance, gfStdio, gfPoll, gfRun, gfNoPages, gfUnexpected };
+
+    struct CreateResult {
+        std::unique_ptr<TGhostScript> Converter;
+        QString Error;  // "GhostScript not found!" or "Failed to load GhostScript!"
+    };
+    // Loads the library when needed; fails, with the error text, when it is absent.
+    static CreateResult Create(GhostscriptLibrary& library, QObject* parent = nullptr);
+
+    // Waits for a running conversion: the interpreter writes into memory this object owns.
+    ~TGhostScript() override;
+
+    int Resolution() const { return m_resolution; }
+    void SetResolution(int resolution);  // taken only when above 0
+    int JpegQuality() const { return m_jpegQuality; }
+    void SetJpegQuality(int quality);  // taken only from 1 to 100
+    // Pages announced by the interpreter; 0 until then.
+    int Pages() const { return m_pageCount.load(); }
+    // 0 no instance, 1 instance open, 2 conversion ran, -1 conversion failed, -2 exit failed.
+    int Status() const { return m_status.load(); }
+    const GhostScriptRevision& Revision() const { return m_revision; }
+
+    // Valid once OnConversionDone has been emitted.
+    TFailure Failure() const { return m_failure; }
+    int ErrorCode() const { return m_errorCode; }
+    QString ErrorMessage() const { return m_errorMessage; }  // the interpreter's error output
+    // The translated warning for the user, or empty when the conversion went well.
+    QString Warning() const;
+
+    bool Running() const { return m_thread != nullptr; }
+
+    // Starts rendering every page of InputFile to OutputFileMask (whose "%03d" becomes the
+    // page number) and returns at once. False, with the translated reason, when this
+    // converter or another one is still converting.
+    bool gsConvertToImages(const QString& OutputFileMask, const QString& InputFile,
+                           QString* error = nullptr);
+
+signals:
+    void OnProcessingPages(int FirstPage, int LastPage);
+    void OnPageFinished(int Page);
+    // Always emitted once per started conversion, after the thread has ended.
+    void OnConversionDone();
+
+private:
+    TGhostScript(GhostscriptLibrary& library, QObject* parent);
+
+    void convert(const QList<QByteArray>& arguments);
+    void openInstance();
+    void runConversion(const QList<QByteArray>& arguments);
+    void exitInstance();
+    void threadEnded();
+    void postPageFinished(int page);
+
+    static int stdinCallback(void* handle, char* buffer, int length);
+    static int stdoutCallback(void* handle, const char* text, int length);
+    static int stderrCallback(void* handle, const char* text, int length);
+    static int pollCallback(void* handle);
+
+    GhostscriptLibrary& m_library;
+    GhostScriptRevision m_revision;
+    int m_resolution = 75;
+    int m_jpegQuality = 80;
+
+    // Shared with the conversion thread; the rest is written there only while it runs and
+    // read here only after it has ended.
+    std::atomic<int> m_status{0};
+    std::atomic<int> m_pageCount{0};
+    void* m_instance = nullptr;
+    bool m_active = false;
+    GhostscriptOutputParser m_parser;
+    QByteArray m_stderr;
+    TFailure m_failure = gfNone;
+    int m_errorCode = 0;
+    QString m_errorMessage;
+    QString m_unexpected;
+
+    QThread* m_thread = nullptr;
+};
