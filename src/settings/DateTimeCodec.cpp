@@ -107,7 +107,9 @@ QDateTime ToDateTime(double days) {
     return QDateTime(date, time);
 }
 
-double Now() { return FromDateTime(QDateTime::currentDateTime()); }
+double Now() {
+    return FromDateTime(QDateTime::currentDateTime());
+}
 
 QString EncodeString(double days, const QLocale& locale) {
     const QDateTime dt = ToDateTime(days);
@@ -123,9 +125,12 @@ std::optional<double> DecodeString(const QString& input, const QLocale& locale) 
         return std::nullopt;
 
     QStringList dateFormats{locale.dateFormat(QLocale::ShortFormat),
-                            QStringLiteral("d-M-yyyy"), QStringLiteral("d/M/yyyy"),
-                            QStringLiteral("d.M.yyyy"), QStringLiteral("M/d/yyyy"),
-                            QStringLiteral("yyyy-M-d"), QStringLiteral("d-M-yy"),
+                            QStringLiteral("d-M-yyyy"),
+                            QStringLiteral("d/M/yyyy"),
+                            QStringLiteral("d.M.yyyy"),
+                            QStringLiteral("M/d/yyyy"),
+                            QStringLiteral("yyyy-M-d"),
+                            QStringLiteral("d-M-yy"),
                             QStringLiteral("d/M/yy")};
     const QStringList timeFormats{QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"),
                                   QStringLiteral("h:mm:ss AP"), QStringLiteral("h:mm AP"),

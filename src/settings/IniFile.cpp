@@ -16,7 +16,9 @@ constexpr char16_t cp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString lower(const QString& s) { return s.toLower(); }
+QString lower(const QString& s) {
+    return s.toLower();
+}
 
 }  // namespace
 
@@ -86,7 +88,8 @@ bool IniFile::parse(const QByteArray& data) {
             break;  // the final newline
         const QString trimmed = raw.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            m_sections.push_back(Section{trimmed.mid(1, trimmed.size() - 2).trimmed(), false, {}, {}});
+            m_sections.push_back(
+                Section{trimmed.mid(1, trimmed.size() - 2).trimmed(), false, {}, {}});
             current = &m_sections.back();
             continue;
         }
@@ -129,15 +132,15 @@ QByteArray IniFile::serialise() const {
             out += QLatin1Char('[') + s.name + QStringLiteral("]\n");
         for (const auto& l : s.lines) {
             switch (l.kind) {
-            case Line::Value:
-                out += l.key + QLatin1Char('=') + l.text + QLatin1Char('\n');
-                break;
-            case Line::Blank:
-                out += QLatin1Char('\n');
-                break;
-            default:
-                out += l.text + QLatin1Char('\n');
-                break;
+                case Line::Value:
+                    out += l.key + QLatin1Char('=') + l.text + QLatin1Char('\n');
+                    break;
+                case Line::Blank:
+                    out += QLatin1Char('\n');
+                    break;
+                default:
+                    out += l.text + QLatin1Char('\n');
+                    break;
             }
         }
     }
@@ -231,12 +234,15 @@ bool IniFile::removeKey(const QString& section, const QString& key) {
 void IniFile::removeSection(const QString& section) {
     const QString name = lower(section);
     const auto before = m_sections.size();
-    std::erase_if(m_sections, [&](const Section& s) { return !s.preamble && lower(s.name) == name; });
+    std::erase_if(m_sections,
+                  [&](const Section& s) { return !s.preamble && lower(s.name) == name; });
     if (m_sections.size() != before)
         reindexSections();
 }
 
-bool IniFile::hasSection(const QString& section) const { return findSection(section) != nullptr; }
+bool IniFile::hasSection(const QString& section) const {
+    return findSection(section) != nullptr;
+}
 
 QStringList IniFile::sections() const {
     QStringList names;

@@ -22,7 +22,9 @@ IniFile::LoadResult IniStorage::Load() {
     return result;
 }
 
-bool IniStorage::Flush(QString* error) { return m_file.save(m_fileName, error); }
+bool IniStorage::Flush(QString* error) {
+    return m_file.save(m_fileName, error);
+}
 
 std::pair<QString, QString> IniStorage::SplitPath(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('\\'));
@@ -36,7 +38,9 @@ std::optional<QString> IniStorage::ReadRaw(const QString& path) const {
     return m_file.value(section, key);
 }
 
-bool IniStorage::ValueExists(const QString& path) const { return ReadRaw(path).has_value(); }
+bool IniStorage::ValueExists(const QString& path) const {
+    return ReadRaw(path).has_value();
+}
 
 QString IniStorage::ReadString(const QString& path, const QString& defaultValue) const {
     return ReadRaw(path).value_or(defaultValue);
@@ -71,7 +75,9 @@ bool IniStorage::ReadBoolNonZero(const QString& path, bool defaultValue) const {
     return ReadInteger(path, defaultValue ? 1 : 0) != 0;
 }
 
-void IniStorage::WriteBool(const QString& path, bool value) { WriteInteger(path, value ? 1 : 0); }
+void IniStorage::WriteBool(const QString& path, bool value) {
+    WriteInteger(path, value ? 1 : 0);
+}
 
 double IniStorage::ReadDateTime(const QString& path, double defaultValue) const {
     const auto raw = ReadRaw(path);
@@ -120,4 +126,6 @@ void IniStorage::DeleteSubtree(const QString& path) {
     }
 }
 
-QStringList IniStorage::ValueNames(const QString& path) const { return m_file.keys(path); }
+QStringList IniStorage::ValueNames(const QString& path) const {
+    return m_file.keys(path);
+}

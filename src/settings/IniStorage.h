@@ -45,7 +45,8 @@ public:
     void WriteDateTime(const QString& path, double value);
     void WriteDateTimeString(const QString& path, double value);
     // Lists: the section at `path` holds Count and <itemName>0, <itemName>1, ...
-    QStringList ReadStringList(const QString& path, const QString& itemName = QStringLiteral("Item")) const;
+    QStringList ReadStringList(const QString& path,
+                               const QString& itemName = QStringLiteral("Item")) const;
     void WriteStringList(const QString& path, const QStringList& items,
                          const QString& itemName = QStringLiteral("Item"));
     void DeleteValue(const QString& path);

@@ -38,7 +38,8 @@ IniLocatorResult LocateIniFile(const IniLocatorInput& input) {
 
     if (input.appDataFolder.isEmpty())
         return result;
-    const QString dataFolder = QDir::cleanPath(QDir(input.appDataFolder).absoluteFilePath(QStringLiteral("Quillan")));
+    const QString dataFolder =
+        QDir::cleanPath(QDir(input.appDataFolder).absoluteFilePath(QStringLiteral("Quillan")));
     if (!QDir().mkpath(dataFolder))
         return result;
     result.location.DataFolder = dataFolder;

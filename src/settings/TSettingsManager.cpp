@@ -117,8 +117,8 @@ void TSettingsManager::LoadSettings() {
     // and HintHideInterval() after this call.
 
     const int unit = s.ReadInteger(QStringLiteral("MeasurementType"), mtCentimeters);
-    m_measurementUnit = unit >= mtInches && unit <= mtPicas ? static_cast<TMeasurementUnit>(unit)
-                                                            : mtCentimeters;
+    m_measurementUnit =
+        unit >= mtInches && unit <= mtPicas ? static_cast<TMeasurementUnit>(unit) : mtCentimeters;
     m_autoRotateImage = s.ReadBool1(QStringLiteral("AutoRotateImage"), true);
     m_defaultNameOfFile = s.ReadInteger(QStringLiteral("DefaultNameOfFile"), 0);
     m_warnOnCorrection = s.ReadBoolNonZero(QStringLiteral("WarnOnCorrection"), false);
@@ -138,7 +138,9 @@ void TSettingsManager::LoadSettings() {
     LoadProjectSettings();
 }
 
-void TSettingsManager::SaveSettings() { SaveProjectSettings(false); }
+void TSettingsManager::SaveSettings() {
+    SaveProjectSettings(false);
+}
 
 void TSettingsManager::UpdateImgViewSettings() {
     if (!m_imgView)
@@ -177,9 +179,8 @@ void TSettingsManager::ReadParaDefaults() {
     m_para.SpaceBefore = s.ReadInteger(paraSection + QStringLiteral("SpaceBefore"), 0);
     m_para.SpaceAfter = s.ReadInteger(paraSection + QStringLiteral("SpaceAfter"), 0);
     const int rule = s.ReadInteger(paraSection + QStringLiteral("LineSpacingRule"), 0);
-    m_para.LineSpacingRule = rule >= lsSingle && rule <= lsMultiple
-                                 ? static_cast<TLineSpacingRule>(rule)
-                                 : lsSingle;
+    m_para.LineSpacingRule =
+        rule >= lsSingle && rule <= lsMultiple ? static_cast<TLineSpacingRule>(rule) : lsSingle;
     m_para.LineSpacing = s.ReadInteger(paraSection + QStringLiteral("LineSpacing"), 0);
 }
 
@@ -387,11 +388,14 @@ void TSettingsManager::SetTimeSpent(double value) {
 
 void TSettingsManager::UpdateProjectTimeSpent() {
     const double t = now();
-    SetTimeSpent(readCurrentDateTime(QStringLiteral("TimeSpent"), 0) + (t - m_sessionTimerStartTime));
+    SetTimeSpent(readCurrentDateTime(QStringLiteral("TimeSpent"), 0) +
+                 (t - m_sessionTimerStartTime));
     m_sessionTimerStartTime = t;
 }
 
-void TSettingsManager::StartProjectSessionTime() { m_sessionTimerStartTime = now(); }
+void TSettingsManager::StartProjectSessionTime() {
+    m_sessionTimerStartTime = now();
+}
 
 QString TSettingsManager::TimeSpentText() const {
     const double days = TimeSpent();
@@ -412,29 +416,33 @@ QString TSettingsManager::TimeSpentText() const {
 // ---------------------------------------------------------------------------------------
 // Conversions, filters, counter, quick texts
 
-int TSettingsManager::PointsPerCm(double Cm) { return static_cast<int>(std::trunc(Cm / 2.54 * 72)); }
+int TSettingsManager::PointsPerCm(double Cm) {
+    return static_cast<int>(std::trunc(Cm / 2.54 * 72));
+}
 
-double TSettingsManager::CmPerPoint(int Points) { return Points / 72.0 * 2.54; }
+double TSettingsManager::CmPerPoint(int Points) {
+    return Points / 72.0 * 2.54;
+}
 
 int TSettingsManager::PointsPerMeasurement(double m) const {
     switch (m_measurementUnit) {
-    case mtInches:
-        return static_cast<int>(std::trunc(m * 72));
-    case mtCentimeters:
-        return PointsPerCm(m);
-    default:
-        return 0;
+        case mtInches:
+            return static_cast<int>(std::trunc(m * 72));
+        case mtCentimeters:
+            return PointsPerCm(m);
+        default:
+            return 0;
     }
 }
 
 double TSettingsManager::MeasurementPerPoint(int Points) const {
     switch (m_measurementUnit) {
-    case mtInches:
-        return Points / 72.0;
-    case mtCentimeters:
-        return CmPerPoint(Points);
-    default:
-        return 0;
+        case mtInches:
+            return Points / 72.0;
+        case mtCentimeters:
+            return CmPerPoint(Points);
+        default:
+            return 0;
     }
 }
 
@@ -449,14 +457,16 @@ QString TSettingsManager::GetAllImagesFilter(bool IncludePdf) {
         "*.jpg;*.jpeg;*.tif;*.tiff;*.bmp;*.gif;*.png;*.ppm;*.pgm;*.pbm;*.psd;*.pdd;*.psp;*.pcd");
     if (IncludePdf)
         ext += QStringLiteral(";*.pdf");
-    return MakeFileFilter(QStringLiteral(QT_TRANSLATE_NOOP("TSettingsManager", "Image files")), ext);
+    return MakeFileFilter(QStringLiteral(QT_TRANSLATE_NOOP("TSettingsManager", "Image files")),
+                          ext);
 }
 
 QString TSettingsManager::GetImageFilters(bool IncludePdf, bool LoadFilter) {
     const auto entry = [](const char* d, const char* e) {
         return MakeFileFilter(QString::fromUtf8(d), QString::fromUtf8(e));
     };
-    const QString jpeg = entry(QT_TRANSLATE_NOOP("TSettingsManager", "Jp(e)g files"), "*.jpg;*.jpeg");
+    const QString jpeg =
+        entry(QT_TRANSLATE_NOOP("TSettingsManager", "Jp(e)g files"), "*.jpg;*.jpeg");
     const QString png = entry(QT_TRANSLATE_NOOP("TSettingsManager", "Png files"), "*.png");
     const QString bmp = entry(QT_TRANSLATE_NOOP("TSettingsManager", "Bmp files"), "*.bmp");
     if (!LoadFilter)
@@ -478,11 +488,12 @@ QString TSettingsManager::GetImageFilters(bool IncludePdf, bool LoadFilter) {
 }
 
 QString TSettingsManager::GetEditFileOpenFilter() {
-    return QStringList{MakeFileFilter(QStringLiteral(QT_TRANSLATE_NOOP("TSettingsManager", "Rich Text files")),
-                                      QStringLiteral("*.rtf")),
-                       GetAllImagesFilter(false),
-                       MakeFileFilter(QStringLiteral(QT_TRANSLATE_NOOP("TSettingsManager", "All files")),
-                                      QStringLiteral("*.*"))}
+    return QStringList{
+        MakeFileFilter(QStringLiteral(QT_TRANSLATE_NOOP("TSettingsManager", "Rich Text files")),
+                       QStringLiteral("*.rtf")),
+        GetAllImagesFilter(false),
+        MakeFileFilter(QStringLiteral(QT_TRANSLATE_NOOP("TSettingsManager", "All files")),
+                       QStringLiteral("*.*"))}
         .join(QLatin1Char('|'));
 }
 
@@ -526,7 +537,8 @@ QString TSettingsManager::HelpFilename() {
     if (name.endsWith(QStringLiteral(".rtf")))
         name = name.left(name.size() - 4) + QStringLiteral(".chm");
     // Older files may hold a Windows path: take the name after either kind of separator.
-    name = name.mid(std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/'))) + 1);
+    name = name.mid(
+        std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/'))) + 1);
     if (name != read && !read.isEmpty()) {
         m_storage->WriteString(QStringLiteral("HelpFile"), name);
         m_helpFilename = name;
@@ -570,10 +582,12 @@ void setOnChange(T& field, const T& value, Write write) {
 }  // namespace
 
 void TSettingsManager::SetLoadFilesOnStartup(bool v) {
-    setOnChange(m_loadFilesOnStartup, v, [&] { m_storage->WriteBool(QStringLiteral("LoadFilesOnStartup"), v); });
+    setOnChange(m_loadFilesOnStartup, v,
+                [&] { m_storage->WriteBool(QStringLiteral("LoadFilesOnStartup"), v); });
 }
 void TSettingsManager::SetRememberTextZoom(bool v) {
-    setOnChange(m_rememberTextZoom, v, [&] { m_storage->WriteBool(QStringLiteral("RememberTextZoom"), v); });
+    setOnChange(m_rememberTextZoom, v,
+                [&] { m_storage->WriteBool(QStringLiteral("RememberTextZoom"), v); });
 }
 void TSettingsManager::SetTextZoom(int v) {
     if (v < 10 || v > 500)
@@ -584,7 +598,8 @@ void TSettingsManager::SetZoomStep(int v) {
     setOnChange(m_zoomStep, v, [&] { m_storage->WriteInteger(QStringLiteral("ZoomStep"), v); });
 }
 void TSettingsManager::SetGoBackToEditor(bool v) {
-    setOnChange(m_goBackToEditor, v, [&] { m_storage->WriteBool(QStringLiteral("GoBackToEditor"), v); });
+    setOnChange(m_goBackToEditor, v,
+                [&] { m_storage->WriteBool(QStringLiteral("GoBackToEditor"), v); });
 }
 void TSettingsManager::SetDoAutoSave(bool v) {
     setOnChange(m_doAutoSave, v, [&] { m_storage->WriteBool(QStringLiteral("AutoSave"), v); });
@@ -601,7 +616,9 @@ void TSettingsManager::SetMakeBackup(bool v) {
 bool TSettingsManager::ShowHints() const {
     return m_storage->ReadBoolNonZero(QStringLiteral("ShowHints"), true);
 }
-void TSettingsManager::SetShowHints(bool v) { m_storage->WriteBool(QStringLiteral("ShowHints"), v); }
+void TSettingsManager::SetShowHints(bool v) {
+    m_storage->WriteBool(QStringLiteral("ShowHints"), v);
+}
 int TSettingsManager::HintHideInterval() const {
     return m_storage->ReadInteger(QStringLiteral("HintHidePause"), 4000);
 }
@@ -609,21 +626,26 @@ void TSettingsManager::SetHintHideInterval(int v) {
     m_storage->WriteInteger(QStringLiteral("HintHidePause"), clampOr(v, 100, 20000, 4000));
 }
 void TSettingsManager::SetMeasurementUnit(TMeasurementUnit v) {
-    setOnChange(m_measurementUnit, v, [&] { m_storage->WriteInteger(QStringLiteral("MeasurementType"), v); });
+    setOnChange(m_measurementUnit, v,
+                [&] { m_storage->WriteInteger(QStringLiteral("MeasurementType"), v); });
 }
 void TSettingsManager::SetAutoRotateImage(bool v) {
-    setOnChange(m_autoRotateImage, v, [&] { m_storage->WriteBool(QStringLiteral("AutoRotateImage"), v); });
+    setOnChange(m_autoRotateImage, v,
+                [&] { m_storage->WriteBool(QStringLiteral("AutoRotateImage"), v); });
 }
 void TSettingsManager::SetDefaultNameOfFile(int v) {
     if (v != 0 && v != 1)
         return;
-    setOnChange(m_defaultNameOfFile, v, [&] { m_storage->WriteInteger(QStringLiteral("DefaultNameOfFile"), v); });
+    setOnChange(m_defaultNameOfFile, v,
+                [&] { m_storage->WriteInteger(QStringLiteral("DefaultNameOfFile"), v); });
 }
 void TSettingsManager::SetHorScrollEntirePict(bool v) {
-    setOnChange(m_horScrollEntirePict, v, [&] { m_storage->WriteBool(QStringLiteral("HorScrollEntirePict"), v); });
+    setOnChange(m_horScrollEntirePict, v,
+                [&] { m_storage->WriteBool(QStringLiteral("HorScrollEntirePict"), v); });
 }
 void TSettingsManager::SetWarnOnCorrection(bool v) {
-    setOnChange(m_warnOnCorrection, v, [&] { m_storage->WriteBool(QStringLiteral("WarnOnCorrection"), v); });
+    setOnChange(m_warnOnCorrection, v,
+                [&] { m_storage->WriteBool(QStringLiteral("WarnOnCorrection"), v); });
 }
 void TSettingsManager::SetTWoCaps(bool v) {
     setOnChange(m_twoCaps, v, [&] { m_storage->WriteBool(QStringLiteral("CorrectTwoCaps"), v); });
@@ -632,10 +654,12 @@ void TSettingsManager::SetIJException(bool v) {
     setOnChange(m_ijException, v, [&] { m_storage->WriteBool(QStringLiteral("ExceptionIJ"), v); });
 }
 void TSettingsManager::SetsEcondCap(bool v) {
-    setOnChange(m_secondCap, v, [&] { m_storage->WriteBool(QStringLiteral("CorrectsEcondCap"), v); });
+    setOnChange(m_secondCap, v,
+                [&] { m_storage->WriteBool(QStringLiteral("CorrectsEcondCap"), v); });
 }
 void TSettingsManager::SetIgnoreSecondSpace(bool v) {
-    setOnChange(m_ignoreSecondSpace, v, [&] { m_storage->WriteBool(QStringLiteral("IgnoreSecondSpace"), v); });
+    setOnChange(m_ignoreSecondSpace, v,
+                [&] { m_storage->WriteBool(QStringLiteral("IgnoreSecondSpace"), v); });
 }
 void TSettingsManager::SetWarningSoundFile(const QString& v) {
     if (v == m_warningSoundFile || v.isEmpty() || !QFileInfo::exists(v))
@@ -677,7 +701,9 @@ int readSize(const IniStorage& s, const QString& key, int def, int floor, int fa
 int TSettingsManager::Panel1Height() const {
     return readSize(*m_storage, QStringLiteral("Panel1Height"), 29, 28, 29);
 }
-void TSettingsManager::SetPanel1Height(int v) { m_storage->WriteInteger(QStringLiteral("Panel1Height"), v); }
+void TSettingsManager::SetPanel1Height(int v) {
+    m_storage->WriteInteger(QStringLiteral("Panel1Height"), v);
+}
 int TSettingsManager::Panel1HeightMax() const {
     const int base = Panel1Height();
     return readSize(*m_storage, QStringLiteral("Panel1HeightMaximized"), base, 28, base);
@@ -688,7 +714,9 @@ void TSettingsManager::SetPanel1HeightMax(int v) {
 int TSettingsManager::LeftPanelWidth() const {
     return readSize(*m_storage, QStringLiteral("LeftPanelWidth"), 1, 0, 1);
 }
-void TSettingsManager::SetLeftPanelWidth(int v) { m_storage->WriteInteger(QStringLiteral("LeftPanelWidth"), v); }
+void TSettingsManager::SetLeftPanelWidth(int v) {
+    m_storage->WriteInteger(QStringLiteral("LeftPanelWidth"), v);
+}
 int TSettingsManager::LeftPanelWidthMax() const {
     return readSize(*m_storage, QStringLiteral("LeftPanelWidthMaximized"), 1, 0, 1);
 }
@@ -698,7 +726,9 @@ void TSettingsManager::SetLeftPanelWidthMax(int v) {
 int TSettingsManager::RightPanelWidth() const {
     return readSize(*m_storage, QStringLiteral("RightPanelWidth"), 1, 0, 1);
 }
-void TSettingsManager::SetRightPanelWidth(int v) { m_storage->WriteInteger(QStringLiteral("RightPanelWidth"), v); }
+void TSettingsManager::SetRightPanelWidth(int v) {
+    m_storage->WriteInteger(QStringLiteral("RightPanelWidth"), v);
+}
 int TSettingsManager::RightPanelWidthMax() const {
     return readSize(*m_storage, QStringLiteral("RightPanelWidthMaximized"), 1, 0, 1);
 }
@@ -708,11 +738,15 @@ void TSettingsManager::SetRightPanelWidthMax(int v) {
 bool TSettingsManager::ShowSideBySide() const {
     return m_storage->ReadBoolNonZero(QStringLiteral("ShowSideBySide"), false);
 }
-void TSettingsManager::SetShowSideBySide(bool v) { m_storage->WriteBool(QStringLiteral("ShowSideBySide"), v); }
+void TSettingsManager::SetShowSideBySide(bool v) {
+    m_storage->WriteBool(QStringLiteral("ShowSideBySide"), v);
+}
 int TSettingsManager::sbsImgPanelWidth() const {
     return readSize(*m_storage, QStringLiteral("sbsImgPanelWidth"), 29, 28, 29);
 }
-void TSettingsManager::SetsbsImgPanelWidth(int v) { m_storage->WriteInteger(QStringLiteral("sbsImgPanelWidth"), v); }
+void TSettingsManager::SetsbsImgPanelWidth(int v) {
+    m_storage->WriteInteger(QStringLiteral("sbsImgPanelWidth"), v);
+}
 int TSettingsManager::sbsImgPanelWidthMax() const {
     const int base = sbsImgPanelWidth();
     return readSize(*m_storage, QStringLiteral("sbsImgPanelWidthMaximized"), base, 28, base);
@@ -723,11 +757,15 @@ void TSettingsManager::SetsbsImgPanelWidthMax(int v) {
 int TSettingsManager::sbsLeftPanelWidth() const {
     return readSize(*m_storage, QStringLiteral("sbsLeftPanelWidth"), 1, 0, 1);
 }
-void TSettingsManager::SetsbsLeftPanelWidth(int v) { m_storage->WriteInteger(QStringLiteral("sbsLeftPanelWidth"), v); }
+void TSettingsManager::SetsbsLeftPanelWidth(int v) {
+    m_storage->WriteInteger(QStringLiteral("sbsLeftPanelWidth"), v);
+}
 int TSettingsManager::sbsRightPanelWidth() const {
     return readSize(*m_storage, QStringLiteral("sbsRightPanelWidth"), 1, 0, 1);
 }
-void TSettingsManager::SetsbsRightPanelWidth(int v) { m_storage->WriteInteger(QStringLiteral("sbsRightPanelWidth"), v); }
+void TSettingsManager::SetsbsRightPanelWidth(int v) {
+    m_storage->WriteInteger(QStringLiteral("sbsRightPanelWidth"), v);
+}
 int TSettingsManager::StretchFilterZoomedIn() const {
     return clampOr(m_storage->ReadInteger(QStringLiteral("StretchFilterZoomedIn"), 5), 0, 6, 5);
 }
@@ -743,7 +781,9 @@ void TSettingsManager::SetStretchFilterZoomedOut(int v) {
 bool TSettingsManager::ShowImageProgress() const {
     return m_storage->ReadBoolNonZero(QStringLiteral("ShowImageProgress"), false);
 }
-void TSettingsManager::SetShowImageProgress(bool v) { m_storage->WriteBool(QStringLiteral("ShowImageProgress"), v); }
+void TSettingsManager::SetShowImageProgress(bool v) {
+    m_storage->WriteBool(QStringLiteral("ShowImageProgress"), v);
+}
 bool TSettingsManager::AutomaticUpdateCheck() const {
     return m_storage->ReadBoolNonZero(QStringLiteral("AutomaticUpdateCheck"), false);
 }
@@ -753,36 +793,51 @@ void TSettingsManager::SetAutomaticUpdateCheck(bool v) {
 bool TSettingsManager::CheckStableOnly() const {
     return m_storage->ReadBoolNonZero(QStringLiteral("CheckStableOnly"), false);
 }
-void TSettingsManager::SetCheckStableOnly(bool v) { m_storage->WriteBool(QStringLiteral("CheckStableOnly"), v); }
+void TSettingsManager::SetCheckStableOnly(bool v) {
+    m_storage->WriteBool(QStringLiteral("CheckStableOnly"), v);
+}
 double TSettingsManager::LastUpdateCheck() const {
     return m_storage->ReadDateTime(QStringLiteral("LastUpdateCheck"), 0);
 }
-void TSettingsManager::SetLastUpdateCheck(double v) { m_storage->WriteDateTime(QStringLiteral("LastUpdateCheck"), v); }
-QString TSettingsManager::VersionInfoUrl() const { return m_storage->ReadString(QStringLiteral("VersionInfoUrl")); }
+void TSettingsManager::SetLastUpdateCheck(double v) {
+    m_storage->WriteDateTime(QStringLiteral("LastUpdateCheck"), v);
+}
+QString TSettingsManager::VersionInfoUrl() const {
+    return m_storage->ReadString(QStringLiteral("VersionInfoUrl"));
+}
 void TSettingsManager::SetVersionInfoUrl(const QString& v) {
     m_storage->WriteString(QStringLiteral("VersionInfoUrl"), v);
 }
-QString TSettingsManager::Language() const { return m_storage->ReadString(QStringLiteral("Language")); }
-void TSettingsManager::SetLanguage(const QString& v) { m_storage->WriteString(QStringLiteral("Language"), v); }
+QString TSettingsManager::Language() const {
+    return m_storage->ReadString(QStringLiteral("Language"));
+}
+void TSettingsManager::SetLanguage(const QString& v) {
+    m_storage->WriteString(QStringLiteral("Language"), v);
+}
 
 // Project settings read once per project load.
 void TSettingsManager::SetDefVertScrollPos(int v) {
-    setOnChange(m_defVertScrollPos, v, [&] { writeCurrentInteger(QStringLiteral("DefVertPictPos"), v); });
+    setOnChange(m_defVertScrollPos, v,
+                [&] { writeCurrentInteger(QStringLiteral("DefVertPictPos"), v); });
 }
 void TSettingsManager::SetHorPositioning(THorizontalPositioningType v) {
-    setOnChange(m_horPositioning, v, [&] { writeCurrentInteger(QStringLiteral("HorizontalPositioningType"), v); });
+    setOnChange(m_horPositioning, v,
+                [&] { writeCurrentInteger(QStringLiteral("HorizontalPositioningType"), v); });
 }
 void TSettingsManager::SetIsLeftPage(bool v) {
     setOnChange(m_isLeftPage, v, [&] { writeCurrentBool(QStringLiteral("IsLeftPage"), v); });
 }
 void TSettingsManager::SetHorStartPosLeft(int v) {
-    setOnChange(m_horStartPosLeft, v, [&] { writeCurrentInteger(QStringLiteral("HorStartPosLeft"), v); });
+    setOnChange(m_horStartPosLeft, v,
+                [&] { writeCurrentInteger(QStringLiteral("HorStartPosLeft"), v); });
 }
 void TSettingsManager::SetHorStartPosRight(int v) {
-    setOnChange(m_horStartPosRight, v, [&] { writeCurrentInteger(QStringLiteral("HorStartPosRight"), v); });
+    setOnChange(m_horStartPosRight, v,
+                [&] { writeCurrentInteger(QStringLiteral("HorStartPosRight"), v); });
 }
 void TSettingsManager::SetRememberPictSettings(bool v) {
-    setOnChange(m_rememberPictSettings, v, [&] { writeCurrentBool(QStringLiteral("RememberPictSettings"), v); });
+    setOnChange(m_rememberPictSettings, v,
+                [&] { writeCurrentBool(QStringLiteral("RememberPictSettings"), v); });
 }
 void TSettingsManager::SetMoveOnEnter(bool v) {
     setOnChange(m_moveOnEnter, v, [&] { writeCurrentBool(QStringLiteral("MoveOnEnter"), v); });
@@ -809,16 +864,19 @@ void TSettingsManager::SetAutoContrast(bool v) {
 void TSettingsManager::SetImageRotation(int v) {
     if (v < 0 || v > 3)
         return;
-    setOnChange(m_imageRotation, v, [&] { writeCurrentInteger(QStringLiteral("ImageRotation"), v); });
+    setOnChange(m_imageRotation, v,
+                [&] { writeCurrentInteger(QStringLiteral("ImageRotation"), v); });
 }
 void TSettingsManager::SetTwoPageImage(bool v) {
     setOnChange(m_twoPageImage, v, [&] { writeCurrentBool(QStringLiteral("TwoPageImage"), v); });
 }
 void TSettingsManager::SetInsertFileDefinition(const QString& v) {
-    setOnChange(m_insertFileDefinition, v, [&] { writeCurrentString(QStringLiteral("InsertFileDefinition"), v); });
+    setOnChange(m_insertFileDefinition, v,
+                [&] { writeCurrentString(QStringLiteral("InsertFileDefinition"), v); });
 }
 void TSettingsManager::SetInsertFileOnNextImage(bool v) {
-    setOnChange(m_insertFileOnNextImage, v, [&] { writeCurrentBool(QStringLiteral("InsertFileOnNextImage"), v); });
+    setOnChange(m_insertFileOnNextImage, v,
+                [&] { writeCurrentBool(QStringLiteral("InsertFileOnNextImage"), v); });
 }
 void TSettingsManager::SetCounterType(int v) {
     setOnChange(m_counterType, v, [&] { writeCurrentInteger(QStringLiteral("CounterType"), v); });
@@ -838,22 +896,42 @@ void TSettingsManager::SetPictFile(const QString& v) {
 }
 
 // Project settings read at every get.
-int TSettingsManager::CurrentImagePage() const { return readCurrentInteger(QStringLiteral("CurrentImagePage"), 1); }
-void TSettingsManager::SetCurrentImagePage(int v) { writeCurrentInteger(QStringLiteral("CurrentImagePage"), v); }
+int TSettingsManager::CurrentImagePage() const {
+    return readCurrentInteger(QStringLiteral("CurrentImagePage"), 1);
+}
+void TSettingsManager::SetCurrentImagePage(int v) {
+    writeCurrentInteger(QStringLiteral("CurrentImagePage"), v);
+}
 int TSettingsManager::LastEditPos() const {
     return std::max(0, readCurrentInteger(QStringLiteral("LastEditPos"), 0));
 }
-void TSettingsManager::SetLastEditPos(int v) { writeCurrentInteger(QStringLiteral("LastEditPos"), v); }
+void TSettingsManager::SetLastEditPos(int v) {
+    writeCurrentInteger(QStringLiteral("LastEditPos"), v);
+}
 int TSettingsManager::VertPictPos() const {
     return readCurrentInteger(QStringLiteral("VertPictPos"), m_defVertScrollPos);
 }
-void TSettingsManager::SetVertPictPos(int v) { writeCurrentInteger(QStringLiteral("VertPictPos"), v); }
-int TSettingsManager::HorPictPos() const { return readCurrentInteger(QStringLiteral("HorPictPos"), 0); }
-void TSettingsManager::SetHorPictPos(int v) { writeCurrentInteger(QStringLiteral("HorPictPos"), v); }
-int TSettingsManager::ImageZoom() const { return readCurrentInteger(QStringLiteral("Zoom"), 100); }
-void TSettingsManager::SetImageZoom(int v) { writeCurrentInteger(QStringLiteral("Zoom"), v); }
-int TSettingsManager::ImageBrightness() const { return readCurrentInteger(QStringLiteral("Brightness"), 100); }
-void TSettingsManager::SetImageBrightness(int v) { writeCurrentInteger(QStringLiteral("Brightness"), v); }
+void TSettingsManager::SetVertPictPos(int v) {
+    writeCurrentInteger(QStringLiteral("VertPictPos"), v);
+}
+int TSettingsManager::HorPictPos() const {
+    return readCurrentInteger(QStringLiteral("HorPictPos"), 0);
+}
+void TSettingsManager::SetHorPictPos(int v) {
+    writeCurrentInteger(QStringLiteral("HorPictPos"), v);
+}
+int TSettingsManager::ImageZoom() const {
+    return readCurrentInteger(QStringLiteral("Zoom"), 100);
+}
+void TSettingsManager::SetImageZoom(int v) {
+    writeCurrentInteger(QStringLiteral("Zoom"), v);
+}
+int TSettingsManager::ImageBrightness() const {
+    return readCurrentInteger(QStringLiteral("Brightness"), 100);
+}
+void TSettingsManager::SetImageBrightness(int v) {
+    writeCurrentInteger(QStringLiteral("Brightness"), v);
+}
 bool TSettingsManager::AlternateLRRotation() const {
     return readCurrentBool(QStringLiteral("AlternateLeftRightRotation"), false);
 }
@@ -861,14 +939,30 @@ void TSettingsManager::SetAlternateLRRotation(bool v) {
     if (v != AlternateLRRotation())
         writeCurrentBool(QStringLiteral("AlternateLeftRightRotation"), v);
 }
-bool TSettingsManager::EachPhotoApart() const { return readCurrentBool(QStringLiteral("EachPhotoApart"), false); }
-void TSettingsManager::SetEachPhotoApart(bool v) { writeCurrentBool(QStringLiteral("EachPhotoApart"), v); }
-bool TSettingsManager::SaveDontAsk() const { return readCurrentBool(QStringLiteral("SaveDontAsk"), false); }
-void TSettingsManager::SetSaveDontAsk(bool v) { writeCurrentBool(QStringLiteral("SaveDontAsk"), v); }
-bool TSettingsManager::SeparateDir() const { return readCurrentBool(QStringLiteral("SeparateDir"), false); }
-void TSettingsManager::SetSeparateDir(bool v) { writeCurrentBool(QStringLiteral("SeparateDir"), v); }
-QString TSettingsManager::RtfSaveDir() const { return readCurrentString(QStringLiteral("RtfSaveDir"), {}); }
-void TSettingsManager::SetRtfSaveDir(const QString& v) { writeCurrentString(QStringLiteral("RtfSaveDir"), v); }
+bool TSettingsManager::EachPhotoApart() const {
+    return readCurrentBool(QStringLiteral("EachPhotoApart"), false);
+}
+void TSettingsManager::SetEachPhotoApart(bool v) {
+    writeCurrentBool(QStringLiteral("EachPhotoApart"), v);
+}
+bool TSettingsManager::SaveDontAsk() const {
+    return readCurrentBool(QStringLiteral("SaveDontAsk"), false);
+}
+void TSettingsManager::SetSaveDontAsk(bool v) {
+    writeCurrentBool(QStringLiteral("SaveDontAsk"), v);
+}
+bool TSettingsManager::SeparateDir() const {
+    return readCurrentBool(QStringLiteral("SeparateDir"), false);
+}
+void TSettingsManager::SetSeparateDir(bool v) {
+    writeCurrentBool(QStringLiteral("SeparateDir"), v);
+}
+QString TSettingsManager::RtfSaveDir() const {
+    return readCurrentString(QStringLiteral("RtfSaveDir"), {});
+}
+void TSettingsManager::SetRtfSaveDir(const QString& v) {
+    writeCurrentString(QStringLiteral("RtfSaveDir"), v);
+}
 QString TSettingsManager::AutoReplaceFile() const {
     return readCurrentString(QStringLiteral("AutoReplaceFile"), {});
 }
@@ -881,11 +975,15 @@ void TSettingsManager::SetAutoReplaceFile(const QString& v) {
 bool TSettingsManager::DeleteUnusedARItems() const {
     return readCurrentBool(QStringLiteral("DeleteUnusedARItems"), false);
 }
-void TSettingsManager::SetDeleteUnusedARItems(bool v) { writeCurrentBool(QStringLiteral("DeleteUnusedARItems"), v); }
+void TSettingsManager::SetDeleteUnusedARItems(bool v) {
+    writeCurrentBool(QStringLiteral("DeleteUnusedARItems"), v);
+}
 int TSettingsManager::UnusedARInterval() const {
     return readCurrentInteger(QStringLiteral("UnusedARItemsInterval"), 4);
 }
-void TSettingsManager::SetUnusedARInterval(int v) { writeCurrentInteger(QStringLiteral("UnusedARItemsInterval"), v); }
+void TSettingsManager::SetUnusedARInterval(int v) {
+    writeCurrentInteger(QStringLiteral("UnusedARItemsInterval"), v);
+}
 bool TSettingsManager::DeleteNeverusedARItems() const {
     return readCurrentBool(QStringLiteral("DeleteNeverusedARItems"), false);
 }
@@ -898,14 +996,22 @@ int TSettingsManager::NeverusedARInterval() const {
 void TSettingsManager::SetNeverusedARInterval(int v) {
     writeCurrentInteger(QStringLiteral("NeverusedARItemsInterval"), v);
 }
-bool TSettingsManager::ResetUsageCount() const { return readCurrentBool(QStringLiteral("ResetUsageCount"), false); }
-void TSettingsManager::SetResetUsageCount(bool v) { writeCurrentBool(QStringLiteral("ResetUsageCount"), v); }
-int TSettingsManager::PdfResolution() const { return readCurrentInteger(QStringLiteral("PdfResolution"), 75); }
+bool TSettingsManager::ResetUsageCount() const {
+    return readCurrentBool(QStringLiteral("ResetUsageCount"), false);
+}
+void TSettingsManager::SetResetUsageCount(bool v) {
+    writeCurrentBool(QStringLiteral("ResetUsageCount"), v);
+}
+int TSettingsManager::PdfResolution() const {
+    return readCurrentInteger(QStringLiteral("PdfResolution"), 75);
+}
 void TSettingsManager::SetPdfResolution(int v) {
     if (v > 0)
         writeCurrentInteger(QStringLiteral("PdfResolution"), v);
 }
-int TSettingsManager::JpegQuality() const { return readCurrentInteger(QStringLiteral("JpegQuality"), 80); }
+int TSettingsManager::JpegQuality() const {
+    return readCurrentInteger(QStringLiteral("JpegQuality"), 80);
+}
 void TSettingsManager::SetJpegQuality(int v) {
     if (v > 0)
         writeCurrentInteger(QStringLiteral("JpegQuality"), v);
@@ -913,7 +1019,9 @@ void TSettingsManager::SetJpegQuality(int v) {
 bool TSettingsManager::DeleteAfterLastImage() const {
     return readCurrentBool(QStringLiteral("DeleteAfterLastImage"), false);
 }
-void TSettingsManager::SetDeleteAfterLastImage(bool v) { writeCurrentBool(QStringLiteral("DeleteAfterLastImage"), v); }
+void TSettingsManager::SetDeleteAfterLastImage(bool v) {
+    writeCurrentBool(QStringLiteral("DeleteAfterLastImage"), v);
+}
 bool TSettingsManager::DeleteAfterDirectoryChange() const {
     return readCurrentBool(QStringLiteral("DeleteAfterDirectoryChange"), false);
 }
@@ -947,14 +1055,18 @@ void TSettingsManager::SetImageHighlighterHeight(int v) {
 int TSettingsManager::ImageHighlighterZoom() const {
     return readCurrentInteger(QStringLiteral("ImageHighlighterZoom"), 100);
 }
-void TSettingsManager::SetImageHighlighterZoom(int v) { writeCurrentInteger(QStringLiteral("ImageHighlighterZoom"), v); }
+void TSettingsManager::SetImageHighlighterZoom(int v) {
+    writeCurrentInteger(QStringLiteral("ImageHighlighterZoom"), v);
+}
 int TSettingsManager::ImageHighlighterBrightness() const {
     return readCurrentInteger(QStringLiteral("ImageHighlighterBrightness"), 110);
 }
 void TSettingsManager::SetImageHighlighterBrightness(int v) {
     writeCurrentInteger(QStringLiteral("ImageHighlighterBrightness"), v);
 }
-QString TSettingsManager::ProjectDescription() const { return readCurrentString(QStringLiteral("Description"), {}); }
+QString TSettingsManager::ProjectDescription() const {
+    return readCurrentString(QStringLiteral("Description"), {});
+}
 void TSettingsManager::SetProjectDescription(const QString& v) {
     if (v != ProjectDescription())
         writeCurrentString(QStringLiteral("Description"), v);

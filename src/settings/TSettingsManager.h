@@ -49,7 +49,8 @@ public:
     void LoadProjectSettings();
     void SaveProjectSettings(bool UpdateImageSettings);
     void LoadCommandlineProject(const QString& AProject);
-    QString ProjectReadString(const QString& Proj, const QString& Ident, const QString& Default) const;
+    QString ProjectReadString(const QString& Proj, const QString& Ident,
+                              const QString& Default) const;
     void ProjectWriteString(const QString& Proj, const QString& Ident, const QString& AValue);
     void UpdateProjectTimeSpent();
     void StartProjectSessionTime();
@@ -72,7 +73,8 @@ public:
     double MeasurementPerPoint(int Points) const;
 
     // File dialog filters.
-    static QString MakeFileFilter(const QString& FilterDescription, const QString& FilterExtensions);
+    static QString MakeFileFilter(const QString& FilterDescription,
+                                  const QString& FilterExtensions);
     static QString GetAllImagesFilter(bool IncludePdf);
     static QString GetImageFilters(bool IncludePdf, bool LoadFilter);
     static QString GetEditFileOpenFilter();

@@ -3,14 +3,17 @@
 #include <QApplication>
 #include <QFileInfo>
 
-QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
-                                           QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text,
+                                           const QString& caption, QMessageBox::Icon icon,
+                                           QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton) {
-    QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
-                    buttons, parent);
+    const QString title = qApp->property("ApplicationTitle").toString();
+    QMessageBox box(icon, caption.isEmpty() ? title : caption, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-QString LowerExtension(const QString& fileName) { return QFileInfo(fileName).suffix().toLower(); }
+QString LowerExtension(const QString& fileName) {
+    return QFileInfo(fileName).suffix().toLower();
+}

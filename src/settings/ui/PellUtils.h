@@ -6,10 +6,10 @@
 
 // A modal box with the text, the caption (the application's title when empty), the icon
 // and the buttons; returns the button pressed. Texts are translated by the caller.
-QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
-                                           QMessageBox::Icon icon,
-                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QMessageBox::StandardButton ShowMessageBox(
+    QWidget* parent, const QString& text, const QString& caption, QMessageBox::Icon icon,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // The lower-case extension of a file name, without its dot.
 QString LowerExtension(const QString& fileName);

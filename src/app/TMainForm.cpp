@@ -1,0 +1,327 @@
+// The main window's life: creation, first show, the close question and destruction, in
+// the order the rest of the program relies on.
+#include "TMainForm.h"
+
+#include "EditorLinkAdapter.h"
+#include "ImageAreaLinkAdapter.h"
+#include "PellUtils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSessionManager>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString placementKey = QStringLiteral("WindowPlacement");
+const QString defaultFontKey = QStringLiteral("EditorDefaultFont");
+const QString readOnlyKey = QStringLiteral("EditorReadOnly");
+
+}  // namespace
+
+QString TMainForm::ApplicationTitle() {
+    return QStringLiteral("Quillan 2.6.0 BETA");
+}
+
+TMainForm::TMainForm(const IniLocation& location, const CommandLineOptions& options,
+                     QWidget* parent)
+    : QMainWindow(parent),
+      m_location(location),
+      m_options(options),
+      m_storage(location.IniFilePath) {
+    setObjectName(QStringLiteral("TMainForm"));
+    buildWidgets();
+    buildActions();
+    InitPellForm(this);
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    FormDestroy();
+}
+
+void TMainForm::buildWidgets() {
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_editor = new QTextEdit(m_splitter);
+    m_editor->setObjectName(QStringLiteral("Editor"));
+    m_editor->setAcceptRichText(true);
+    m_imageArea = new QScrollArea(m_splitter);
+    m_imageArea->setObjectName(QStringLiteral("ImgView"));
+    m_imageArea->setAlignment(Qt::AlignCenter);
+    m_imageLabel = new QLabel(m_imageArea);
+    m_imageLabel->setAlignment(Qt::AlignCenter);
+    m_imageArea->setWidget(m_imageLabel);
+    m_imageArea->setWidgetResizable(true);
+    m_splitter->addWidget(m_editor);
+    m_splitter->addWidget(m_imageArea);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 2);
+    setCentralWidget(m_splitter);
+
+    m_autoSaveTimer = new QTimer(this);
+    m_autoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
+
+    m_editorLink = std::make_unique<EditorLinkAdapter>(m_editor);
+    m_imageLink = std::make_unique<ImageAreaLinkAdapter>(m_imageArea);
+}
+
+void TMainForm::buildActions() {
+    m_exitAction = new QAction(this);
+    m_exitAction->setObjectName(QStringLiteral("ExitActn"));
+    m_exitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
+    m_fileMenu = menuBar()->addMenu(QString());
+    m_fileMenu->addAction(m_exitAction);
+}
+
+void TMainForm::RefreshTranslation() {
+    m_fileMenu->setTitle(tr("&File"));
+    m_exitAction->setText(tr("E&xit"));
+    if (m_settings)
+        UpdateCaption();
+}
+
+// ---------------------------------------------------------------------------------------
+// Creation
+
+void TMainForm::FormCreate() {
+    // The settings file is read whole here; a file that could not be read whole has been
+    // kept aside by the storage and is never overwritten unseen.
+    const IniFile::LoadResult loaded = m_storage.Load();
+    qApp->setProperty("ApplicationTitle", ApplicationTitle());
+
+    FStartUp = true;
+    FUpdating = true;
+    MouseMode = pmmMoveImage;
+    ModifiedCaptionSet = false;
+    FProjectLoading = false;
+
+    m_settings =
+        std::make_unique<TSettingsManager>(&m_storage, m_editorLink.get(), m_imageLink.get(),
+                                           nullptr, QApplication::applicationDirPath());
+
+    if (loaded.status == IniFile::LoadStatus::Damaged ||
+        loaded.status == IniFile::LoadStatus::Unreadable) {
+        const QString kept = m_storage.DamagedCopy().isEmpty()
+                                 ? tr("No copy of it could be made.")
+                                 : tr("A copy of it was kept as:\n%1").arg(m_storage.DamagedCopy());
+        ShowMessageBox(this,
+                       tr("The settings file could not be read whole:\n%1\n\n%2\n\nQuillan starts "
+                          "with the settings it could read.")
+                           .arg(m_storage.FileName(), kept),
+                       tr("Quillan"), QMessageBox::Warning);
+    }
+
+    LoadSettings();
+
+    if (!m_options.Project.isEmpty())
+        m_settings->LoadCommandlineProject(m_options.Project);
+
+    if (!m_settings->LoadFilesOnStartup())
+        m_settings->SetEditFile(QString());
+
+    EditorLoadFileOrNew(m_settings->EditFile(), true, false, m_settings->EachPhotoApart());
+
+    if (m_settings->DoAutoSave())
+        m_autoSaveTimer->start();
+    UpdateCaption();
+
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest,
+            Qt::DirectConnection);
+    qApp->installEventFilter(this);
+}
+
+void TMainForm::LoadSettings() {
+    m_settings->LoadSettings();
+    m_autoSaveTimer->setInterval(m_settings->AutoSaveInterval() * 60000);
+}
+
+// ---------------------------------------------------------------------------------------
+// First show
+
+void TMainForm::showEvent(QShowEvent* event) {
+    if (!m_shown) {
+        m_shown = true;
+        restorePlacement();
+        FormShow();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TMainForm::restorePlacement() {
+    const QByteArray placement =
+        QByteArray::fromBase64(m_storage.ReadString(placementKey).toLatin1());
+    if (!placement.isEmpty())
+        restoreGeometry(placement);
+    const QString font = m_storage.ReadString(defaultFontKey);
+    if (!font.isEmpty()) {
+        QFont f;
+        if (f.fromString(font))
+            m_editor->document()->setDefaultFont(f);
+    }
+    m_editor->setReadOnly(m_storage.ReadBoolNonZero(readOnlyKey, false));
+}
+
+void TMainForm::savePlacement() {
+    m_storage.WriteString(placementKey, QString::fromLatin1(saveGeometry().toBase64()));
+    m_storage.WriteString(defaultFontKey, m_editor->document()->defaultFont().toString());
+    m_storage.WriteBool(readOnlyKey, m_editor->isReadOnly());
+}
+
+void TMainForm::FormShow() {
+    m_editor->setFocus();
+    FUpdating = false;
+
+    if (m_settings->LoadFilesOnStartup() && !m_settings->PictFile().isEmpty()) {
+        FProjectLoading = true;
+        LoadPict(m_settings->PictFile(), m_settings->CurrentImagePage());
+        FProjectLoading = false;
+    }
+
+    UpdateCaption();
+    QTextCursor cursor = m_editor->textCursor();
+    cursor.setPosition(
+        std::min(m_settings->LastEditPos(), m_editor->document()->characterCount() - 1));
+    m_editor->setTextCursor(cursor);
+    m_editor->ensureCursorVisible();
+    FStartUp = false;
+}
+
+void TMainForm::LoadPict(const QString& fileName, int page) {
+    // Until the image view draws pages, the image area names the page it would show.
+    m_imageLink->SetCurrentPage(page);
+    m_imageLabel->setText(QFileInfo(fileName).fileName());
+}
+
+// ---------------------------------------------------------------------------------------
+// Text document steps
+
+bool TMainForm::TextModified() const {
+    return m_editor->document()->isModified();
+}
+
+bool TMainForm::EditorLoadFileOrNew(const QString& AFile, bool RestorePosition, bool OpenAnother,
+                                    bool IgnoreNotExisting) {
+    Q_UNUSED(RestorePosition);
+    Q_UNUSED(OpenAnother);
+    // Reading text files arrives with the text codec; until then every start begins a new
+    // text, bound to the stored name when texts belong to images.
+    m_editor->clear();
+    m_settings->UseParaDefaults();
+    if (IgnoreNotExisting && !AFile.isEmpty()) {
+        m_editFileName = AFile;
+        NewFile = false;
+    } else {
+        m_editFileName = tr("(new)");
+        NewFile = true;
+    }
+    m_editor->document()->setModified(false);
+    UpdateCaption();
+    return true;
+}
+
+bool TMainForm::DoTextSave() {
+    // Writing text files arrives with the text codec; until then saving is refused rather
+    // than writing a file the program cannot read back.
+    ShowMessageBox(this, tr("Saving texts is not available in this build."), tr("Save file"),
+                   QMessageBox::Warning);
+    return false;
+}
+
+void TMainForm::UpdateCaption() {
+    QString caption = ApplicationTitle() + QStringLiteral(" - ") + m_editFileName;
+    if (TextModified()) {
+        caption += QLatin1Char(' ') + tr("(Modified)");
+    } else {
+        ModifiedCaptionSet = false;
+    }
+    setWindowTitle(caption);
+}
+
+// ---------------------------------------------------------------------------------------
+// Closing
+
+bool TMainForm::AskSaveBeforeClose() {
+    if (!TextModified())
+        return true;
+    if (m_settings->EachPhotoApart() && m_settings->SaveDontAsk())
+        return DoTextSave();
+    const auto answer = ShowMessageBox(
+        this, tr("The text in the current file has changed.\nSave this file?"), tr("Save file?"),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        return DoTextSave();
+    return answer == QMessageBox::No;
+}
+
+bool TMainForm::FormCloseQuery() {
+    if (PdfThreadRunning) {
+        ShowMessageBox(
+            this, tr("The program cannot close at the moment: the pdf extraction is not yet done!"),
+            tr("Cannot close program"), QMessageBox::Warning);
+        return false;
+    }
+    return AskSaveBeforeClose();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormDestroy();
+    event->accept();
+}
+
+void TMainForm::CommitDataRequest(QSessionManager& manager) {
+    // Asking needs the session manager's leave; without it the text is kept as it is and
+    // the session is asked to wait, rather than losing the user's changes unseen.
+    bool allowed = true;
+    if (TextModified()) {
+        allowed = manager.allowsInteraction() && AskSaveBeforeClose();
+        if (manager.allowsInteraction())
+            manager.release();
+    }
+    if (!allowed || PdfThreadRunning)
+        manager.cancel();
+}
+
+void TMainForm::FormDestroy() {
+    if (m_destroyed || !m_settings)
+        return;
+    m_destroyed = true;
+    if (isFullScreen())
+        showNormal();
+    qApp->removeEventFilter(this);
+    if (m_settings->RememberTextZoom())
+        m_settings->SetTextZoom(m_settings->TextZoom());
+    m_settings->SaveProjectSettings(true);
+    savePlacement();
+    QString error;
+    const bool ok = m_storage.Flush(&error);
+    if (!ok) {
+        ShowMessageBox(
+            this,
+            tr("The settings could not be saved to\n%1\n\n%2").arg(m_storage.FileName(), error),
+            tr("Quillan"), QMessageBox::Warning);
+    }
+    emit settingsSaved(ok);
+    m_settings.reset();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // Hints (tool tips) follow the ShowHints setting.
+    if (event->type() == QEvent::ToolTip && m_settings && !m_settings->ShowHints())
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,108 @@
+// The main window: builds the editor, the image area, the actions and the controllers,
+// and runs the window's life from creation to destruction. The work of each subsystem
+// lives in its controller; this class only assembles and connects them.
+#pragma once
+
+#include "CommandLine.h"
+#include "IniStorage.h"
+#include "QuilIniConverter.h"
+#include "TPellForm.h"
+#include "TSettingsManager.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class QSessionManager;
+class QSplitter;
+class QTextEdit;
+class QTimer;
+class EditorLinkAdapter;
+class ImageAreaLinkAdapter;
+
+class TMainForm : public QMainWindow, public TPellForm {
+    Q_OBJECT
+public:
+    TMainForm(const IniLocation& location, const CommandLineOptions& options,
+              QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    void RefreshTranslation() override;
+
+    // The application title the caption and message boxes are built from.
+    static QString ApplicationTitle();
+
+    TSettingsManager* GlobalSettings() const { return m_settings.get(); }
+    IniStorage& IniStorageRef() { return m_storage; }
+    QTextEdit* Editor() const { return m_editor; }
+    const IniLocation& Location() const { return m_location; }
+    int DetailLevel() const { return m_options.DetailLevel; }
+
+    // State several subsystems read and write.
+    bool FStartUp = true;
+    bool FUpdating = true;
+    bool NewFile = true;
+    bool ModifiedCaptionSet = false;
+    bool FProjectLoading = false;
+    bool Correcting = false;
+    bool ProjectTimerDeactivated = false;
+    TPellMouseMode MouseMode = pmmMoveImage;
+    // Set while a PDF extraction runs: closing and the end of the session are refused.
+    bool PdfThreadRunning = false;
+
+    // The close decision, also asked when the desktop session ends: false keeps the window.
+    bool FormCloseQuery();
+
+    // Text document steps the window's life calls.
+    bool TextModified() const;
+    bool DoTextSave();
+    bool EditorLoadFileOrNew(const QString& AFile, bool RestorePosition, bool OpenAnother,
+                             bool IgnoreNotExisting);
+    void UpdateCaption();
+
+signals:
+    // Emitted when FormDestroy has saved everything and the settings file was written.
+    void settingsSaved(bool ok);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void LoadSettings();
+    void FormShow();
+    void FormDestroy();
+    void CommitDataRequest(QSessionManager& manager);
+    // The save question of closing: false when the user cancelled or saving failed.
+    bool AskSaveBeforeClose();
+
+    void buildWidgets();
+    void buildActions();
+    void restorePlacement();
+    void savePlacement();
+    void LoadPict(const QString& fileName, int page);
+
+    IniLocation m_location;
+    CommandLineOptions m_options;
+    IniStorage m_storage;
+    std::unique_ptr<TSettingsManager> m_settings;
+    std::unique_ptr<EditorLinkAdapter> m_editorLink;
+    std::unique_ptr<ImageAreaLinkAdapter> m_imageLink;
+
+    QSplitter* m_splitter = nullptr;
+    QTextEdit* m_editor = nullptr;
+    QScrollArea* m_imageArea = nullptr;
+    QLabel* m_imageLabel = nullptr;
+    QTimer* m_autoSaveTimer = nullptr;
+    QAction* m_exitAction = nullptr;
+    QMenu* m_fileMenu = nullptr;
+
+    QString m_editFileName;
+    bool m_shown = false;
+    bool m_destroyed = false;
+};

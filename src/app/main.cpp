@@ -1,0 +1,33 @@
+// Process entry: the command line, the settings file's place, then the main window.
+#include "CommandLine.h"
+#include "PellUtils.h"
+#include "QuilIniConverter.h"
+#include "TMainForm.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QStandardPaths>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillan"));
+
+    const CommandLineOptions options = ParseCommandLine(QApplication::arguments().mid(1));
+
+    IniLocatorInput input;
+    input.iniOption = options.IniFile;
+    input.appDataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    input.programFolder = QApplication::applicationDirPath();
+    input.language = QLocale::system().name();
+    const IniLocatorResult located = LocateIniFile(input);
+    if (!located.ok) {
+        ShowMessageBox(nullptr,
+                       QApplication::translate("main", "Unexpected error converting ini file"),
+                       QStringLiteral("Quillan"), QMessageBox::Warning);
+        return 1;
+    }
+
+    TMainForm window(located.location, options);
+    window.show();
+    return app.exec();
+}
