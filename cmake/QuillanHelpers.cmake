@@ -2,8 +2,14 @@
 
 # Adds every listed sub-folder that has a CMakeLists.txt, in the order given, so that a
 # subsystem can land in its own commit without touching its parent's list.
+# QUILLAN_SUBSYSTEMS (a cache list, empty for all) limits a build to some subsystems while
+# others are being worked on.
+set(QUILLAN_SUBSYSTEMS "" CACHE STRING "Subsystems to build (empty: all)")
 macro(quillan_add_subdirectories)
     foreach(dir ${ARGN})
+        if(QUILLAN_SUBSYSTEMS AND NOT dir IN_LIST QUILLAN_SUBSYSTEMS)
+            continue()
+        endif()
         if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
             add_subdirectory(${dir})
         endif()
