@@ -1,0 +1,238 @@
+// RTF from other programs opens with its text and main formatting, and broken input gives
+// an error without touching the document. The fixtures in tests/data/text were made once:
+// pandoc-letter.rtf with `pandoc -s letter-source.md -o pandoc-letter.rtf`,
+// libreoffice-letter.rtf with `pandoc letter-source.md -o l.docx` and then
+// `soffice --headless --convert-to rtf l.docx`; wordpad-style.rtf is written by hand in
+// the style of WordPad (\ansicpg1252, \fcharset fonts, \uc1, \'hh bytes in 1253 and 1251).
+#include "RtfReader.h"
+
+#include "RtfFormat.h"
+
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QtTest>
+
+namespace {
+
+QByteArray fixture(const QString& name) {
+    QFile file(QStringLiteral(QUILLAN_TEST_DATA "/text/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QTextBlock blockContaining(const QTextDocument& doc, const QString& text) {
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text().contains(text))
+            return b;
+    }
+    return {};
+}
+
+// The character format at the first occurrence of text.
+QTextCharFormat formatOf(const QTextDocument& doc, const QString& text) {
+    const QTextCursor found = doc.find(text);
+    if (found.isNull())
+        return {};
+    QTextCursor c(const_cast<QTextDocument*>(&doc));
+    c.setPosition(found.selectionStart() + 1);
+    return c.charFormat();
+}
+
+}  // namespace
+
+class tst_RtfReader : public QObject {
+    Q_OBJECT
+private slots:
+    void pandocLetter();
+    void libreOfficeLetter();
+    void wordpadStyle();
+    void decoding_data();
+    void decoding();
+    void brokenInputLeavesDocument_data();
+    void brokenInputLeavesDocument();
+};
+
+void tst_RtfReader::pandocLetter() {
+    QTextDocument doc;
+    const RtfReadResult r = RtfReader::Read(fixture(QStringLiteral("pandoc-letter.rtf")), &doc);
+    QVERIFY2(r.Ok, qPrintable(r.Error));
+    QVERIFY(doc.toPlainText().startsWith(QStringLiteral("Letter of 1848\nDear Sir, I write")));
+    QVERIFY(doc.toPlainText().contains(QStringLiteral("Greek: Ἐν ἀρχῇ ἦν ὁ λόγος.")));
+    QVERIFY(
+        doc.toPlainText().contains(QStringLiteral("Cyrillic: Съешь же ещё этих мягких булок.")));
+    QVERIFY(doc.toPlainText().endsWith(QStringLiteral("Yours, J. Smith")));
+
+    QCOMPARE(blockContaining(doc, QStringLiteral("Letter of")).blockFormat().headingLevel(), 1);
+    QCOMPARE(blockContaining(doc, QStringLiteral("Postscript")).blockFormat().headingLevel(), 2);
+    QCOMPARE(formatOf(doc, QStringLiteral("Letter of")).fontPointSize(), 18.0);
+    QCOMPARE(formatOf(doc, QStringLiteral("Sir")).fontWeight(), int(QFont::Bold));
+    QVERIFY(formatOf(doc, QStringLiteral("haste")).fontItalic());
+    QVERIFY(formatOf(doc, QStringLiteral("regret")).fontStrikeOut());
+    QCOMPARE(formatOf(doc, QStringLiteral("superscript")).verticalAlignment(),
+             QTextCharFormat::AlignSuperScript);
+    QCOMPARE(formatOf(doc, QStringLiteral("subscript")).verticalAlignment(),
+             QTextCharFormat::AlignSubScript);
+    QVERIFY(!formatOf(doc, QStringLiteral("write")).fontItalic());
+    QCOMPARE(formatOf(doc, QStringLiteral("write")).fontFamilies().toStringList(),
+             QStringList{QStringLiteral("Helvetica")});
+    const QTextBlock bullet = blockContaining(doc, QStringLiteral("first point"));
+    QCOMPARE(bullet.text(), QStringLiteral("\u2022\tfirst point"));
+    QCOMPARE(bullet.blockFormat().leftMargin(), RtfFormat::TwipsToPixels(360));
+    QCOMPARE(bullet.blockFormat().textIndent(), RtfFormat::TwipsToPixels(-360));
+
+    // the PNG picture
+    QTextBlock picture = blockContaining(doc, QString(QChar::ObjectReplacementCharacter));
+    QVERIFY(picture.isValid());
+    const QTextImageFormat image = picture.begin().fragment().charFormat().toImageFormat();
+    QVERIFY(image.isValid());
+    QCOMPARE(image.width(), RtfFormat::TwipsToPixels(80));
+    QFile png(QStringLiteral(QUILLAN_TEST_DATA "/text/letter-dot.png"));
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    QCOMPARE(doc.resource(QTextDocument::ImageResource, QUrl(image.name())).toByteArray(),
+             png.readAll());
+}
+
+void tst_RtfReader::libreOfficeLetter() {
+    QTextDocument doc;
+    const RtfReadResult r =
+        RtfReader::Read(fixture(QStringLiteral("libreoffice-letter.rtf")), &doc);
+    QVERIFY2(r.Ok, qPrintable(r.Error));
+    const QString text = doc.toPlainText();
+    QVERIFY2(text.startsWith(QStringLiteral("Letter of 1848\nDear Sir, I write in haste")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Ἐν ἀρχῇ ἦν ὁ λόγος.")));
+    QVERIFY(text.contains(QStringLiteral("Съешь же ещё этих мягких булок.")));
+    QVERIFY(text.endsWith(QStringLiteral("Yours, J. Smith")));
+    QVERIFY(!text.contains(QLatin1String("HYPERLINK")));
+
+    QCOMPARE(blockContaining(doc, QStringLiteral("Letter of")).blockFormat().headingLevel(), 1);
+    QCOMPARE(blockContaining(doc, QStringLiteral("Postscript")).blockFormat().headingLevel(), 2);
+    QCOMPARE(formatOf(doc, QStringLiteral("Sir")).fontWeight(), int(QFont::Bold));
+    QVERIFY(formatOf(doc, QStringLiteral("haste")).fontItalic());
+    QVERIFY(formatOf(doc, QStringLiteral("regret")).fontStrikeOut());
+    QCOMPARE(formatOf(doc, QStringLiteral("superscript")).verticalAlignment(),
+             QTextCharFormat::AlignSuperScript);
+
+    // the list marks are Qt's own, from the list table, not text
+    const QTextBlock first = blockContaining(doc, QStringLiteral("first point"));
+    QCOMPARE(first.text(), QStringLiteral("first point"));
+    QVERIFY(first.textList());
+    QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(first.next().textList(), first.textList());
+    const QTextBlock one = blockContaining(doc, QStringLiteral("one"));
+    QVERIFY(one.textList());
+    QCOMPARE(one.textList()->format().style(), QTextListFormat::ListDecimal);
+    QCOMPARE(one.textList()->itemNumber(one.next()), 1);
+
+    bool hasPicture = false;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            hasPicture |= it.fragment().charFormat().isImageFormat();
+    QVERIFY(hasPicture);
+}
+
+void tst_RtfReader::wordpadStyle() {
+    QTextDocument doc;
+    const RtfReadResult r = RtfReader::Read(fixture(QStringLiteral("wordpad-style.rtf")), &doc);
+    QVERIFY2(r.Ok, qPrintable(r.Error));
+    const QStringList lines = doc.toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("Café crème"));
+    QCOMPARE(lines.value(1), QStringLiteral("“Quoted” red italic under € 5"));
+    QCOMPARE(lines.value(2), QStringLiteral("Αθήνα Москва"));
+    QCOMPARE(lines.value(3), QStringLiteral("A\tB\t12"));
+    QCOMPARE(lines.value(4), QStringLiteral("one"));
+    QCOMPARE(lines.value(5), QStringLiteral("two"));
+    QCOMPARE(lines.value(6), QStringLiteral("€ \U0001F600 Ω omega"));
+    QCOMPARE(lines.size(), 7);
+
+    const QTextBlock title = doc.begin();
+    QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(title.blockFormat().bottomMargin(), RtfFormat::TwipsToPixels(200));
+    QCOMPARE(title.blockFormat().intProperty(RtfFormat::LineSpacingRule), int(5));
+    QCOMPARE(formatOf(doc, QStringLiteral("Café")).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatOf(doc, QStringLiteral("Café")).fontPointSize(), 14.0);
+    QCOMPARE(formatOf(doc, QStringLiteral("Café")).fontFamilies().toStringList(),
+             QStringList{QStringLiteral("Calibri")});
+    QCOMPARE(formatOf(doc, QStringLiteral("red")).foreground().color(), QColor(255, 0, 0));
+    QVERIFY(!formatOf(doc, QStringLiteral("italic")).hasProperty(QTextFormat::ForegroundBrush));
+    QVERIFY(formatOf(doc, QStringLiteral("under")).fontUnderline());
+
+    const QTextBlockFormat tabs = blockContaining(doc, QStringLiteral("A\tB")).blockFormat();
+    QCOMPARE(tabs.tabPositions().size(), 2);
+    QCOMPARE(tabs.tabPositions()[1].type, QTextOption::RightTab);
+    QCOMPARE(tabs.property(RtfFormat::TabLeaders).value<QList<int>>(),
+             (QList<int>{RtfFormat::tlNone, RtfFormat::tlDots}));
+
+    const QTextBlock one = blockContaining(doc, QStringLiteral("one"));
+    QVERIFY(one.textList());
+    QCOMPARE(one.textList()->format().style(), QTextListFormat::ListDecimal);
+    QCOMPARE(one.next().textList(), one.textList());
+    QVERIFY(!one.next().next().textList());
+}
+
+void tst_RtfReader::decoding_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ansicpg 1251 without font charset")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 \\'cf\\'f0\\'e8}")
+        << QStringLiteral("При");
+    QTest::newRow("raw high bytes in the code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252 na\xefve}") << QStringLiteral("naïve");
+    QTest::newRow("double-byte code page split across escapes")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932\\'82\\'a0\\'82\\'a2}") << QStringLiteral("あい");
+    QTest::newRow("uc0 has no fallback")
+        << QByteArray("{\\rtf1 \\uc0\\u1071 x}") << QStringLiteral("Яx");
+    QTest::newRow("fallback does not leave its group")
+        << QByteArray("{\\rtf1 {\\uc3\\u1071}abc}") << QStringLiteral("Яabc");
+    QTest::newRow("negative \\u above U+7FFF")
+        << QByteArray("{\\rtf1 \\u-3912?}") << QString(QChar(0xF0B8));
+    QTest::newRow("unknown destinations and control words skipped")
+        << QByteArray("{\\rtf1{\\*\\unknowndest {nested} text}\\foo12 a{\\*\\generator x;}b}")
+        << QStringLiteral("ab");
+    QTest::newRow("field keeps its result")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}")
+        << QStringLiteral("link");
+    QTest::newRow("escapes and symbols")
+        << QByteArray("{\\rtf1 a\\{b\\}c\\\\d\\~e\\emdash\\line f}")
+        << QStringLiteral("a{b}c\\d\u00A0e\u2014") + QChar::LineSeparator + QStringLiteral("f");
+    QTest::newRow("binary picture data skipped")
+        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\bin4 }}{}}b}") << QStringLiteral("ab");
+    QTest::newRow("hidden text dropped")
+        << QByteArray("{\\rtf1 a{\\v hidden}b}") << QStringLiteral("ab");
+}
+
+void tst_RtfReader::decoding() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QTextDocument doc;
+    const RtfReadResult r = RtfReader::Read(rtf, &doc);
+    QVERIFY2(r.Ok, qPrintable(r.Error));
+    QCOMPARE(doc.toRawText(), text);
+}
+
+void tst_RtfReader::brokenInputLeavesDocument_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("not RTF") << QByteArray("Hello, world");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("truncated") << QByteArray("{\\rtf1\\ansi {\\b bold");
+    QTest::newRow("truncated in escape") << QByteArray("{\\rtf1 a\\'4");
+    QTest::newRow("truncated picture") << QByteArray("{\\rtf1 {\\pict\\pngblip 89504e");
+    QTest::newRow("nested too deeply") << QByteArray("{\\rtf1 ") + QByteArray(100000, '{');
+}
+
+void tst_RtfReader::brokenInputLeavesDocument() {
+    QFETCH(QByteArray, data);
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(QStringLiteral("the user's work"));
+    const RtfReadResult r = RtfReader::Read(data, &doc);
+    QVERIFY(!r.Ok);
+    QVERIFY(!r.Error.isEmpty());
+    QCOMPARE(doc.toPlainText(), QStringLiteral("the user's work"));
+}
+
+QTEST_GUILESS_MAIN(tst_RtfReader)
+#include "tst_RtfReader.moc"
