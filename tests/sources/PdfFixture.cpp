@@ -9,7 +9,7 @@
 
 namespace PdfFixture {
 
-bool WritePdf(const QString& path, int pages, QString* error) {
+bool WritePdf(const QString& path, int pages, QString* error, int width, int height) {
     QTemporaryDir work;
     const QString ps = work.filePath(QStringLiteral("in.ps"));
     const QString pdf = work.filePath(QStringLiteral("out.pdf"));
@@ -21,12 +21,13 @@ bool WritePdf(const QString& path, int pages, QString* error) {
         return false;
     }
     // Vector bars only: no fonts to load, so the files render fast.
-    QByteArray text = "%!PS\n<< /PageSize [" + QByteArray::number(PageWidth) + " " +
-                      QByteArray::number(PageHeight) + "] >> setpagedevice\n";
+    QByteArray text = "%!PS\n<< /PageSize [" + QByteArray::number(width) + " " +
+                      QByteArray::number(height) + "] >> setpagedevice\n";
     for (int page = 1; page <= pages; ++page) {
         text += "0 0 0 setrgbcolor\n";
         for (int bar = 0; bar < page && bar < 40; ++bar) {
-            text += QByteArray::number(4 + bar * 4) + " 10 2 80 rectfill\n";
+            text += QByteArray::number(4 + bar * 4) + " 10 2 " + QByteArray::number(height - 20) +
+                    " rectfill\n";
         }
         text += "showpage\n";
     }

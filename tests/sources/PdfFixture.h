@@ -11,8 +11,10 @@ constexpr int PageWidth = 200;
 constexpr int PageHeight = 100;
 
 // Writes a PDF of the given number of pages to path (any name: it is made under a plain
-// name and then renamed). False, with the reason, when ps2pdf is missing or fails.
-bool WritePdf(const QString& path, int pages, QString* error = nullptr);
+// name and then renamed). False, with the reason, when ps2pdf is missing or fails. The
+// page size is in points.
+bool WritePdf(const QString& path, int pages, QString* error = nullptr, int width = PageWidth,
+              int height = PageHeight);
 
 // A file named like a PDF that the interpreter cannot read: "garbage" is not PDF at all,
 // "truncated" is the first bytes of a real PDF.
