@@ -41,3 +41,24 @@ int AnsiNoCaseCompareUtf8(const char* a, int lengthA, const char* b, int lengthB
 int AnsiNoCaseCompare(QStringView a, QStringView b) {
     return compareFolded(a.utf16(), a.size(), b.utf16(), b.size());
 }
+
+int FindAnsiNoCaseRow(int count, const std::function<QString(int)>& sourceAt, QStringView text,
+                      bool nearest) {
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (AnsiNoCaseCompare(sourceAt(middle), text) < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    if (low < count && sourceAt(low) == text) {
+        return low;
+    }
+    if (!nearest) {
+        return -1;
+    }
+    return low < count ? low : std::max(count - 1, 0);
+}

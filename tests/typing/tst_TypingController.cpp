@@ -1,0 +1,268 @@
+// Typing on a real editor with the real settings store and a real autoreplacement database:
+// the corrections of word-ending keys, Scroll Lock, the autotext and the quick texts.
+#include "SettingsWithStore.h"
+#include "SqliteConnection.h"
+#include "TTypingController.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+class tst_TypingController : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<SettingsWithStore> m_fixture;
+    TSettingsManager* m_settings = nullptr;
+    TPellAutoReplaceSql* m_store = nullptr;
+    std::unique_ptr<QWidget> m_window;
+    QTextEdit* m_editor = nullptr;
+    TTypingController* m_controller = nullptr;
+    bool m_scrollLock = false;
+    bool m_correcting = false;
+    quint16 m_lastKey = 0;
+    int m_recordedWhileCorrecting = 0;
+    int m_database = 0;
+
+    void type(const QString& text) { QTest::keyClicks(m_editor, text); }
+    void enter() { QTest::keyClick(m_editor, Qt::Key_Return); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void init() {
+        m_fixture = std::make_unique<SettingsWithStore>(m_dir.path(),
+                                                        QString("list%1.qad").arg(++m_database));
+        m_settings = m_fixture->settings.get();
+        m_store = m_fixture->store;
+        QVERIFY(m_store->Active());
+        QVERIFY(m_store->AddItem("teh", "the"));
+        QVERIFY(m_store->AddItem("Teh", "The"));
+
+        m_window = std::make_unique<QWidget>();
+        m_editor = new QTextEdit(m_window.get());
+        m_scrollLock = false;
+        m_recordedWhileCorrecting = 0;
+        TypingControllerHooks hooks;
+        hooks.scrollLockOn = [this] { return m_scrollLock; };
+        hooks.correcting = &m_correcting;
+        hooks.lastKeyPressed = &m_lastKey;
+        hooks.recordCurrentLine = [this] { m_recordedWhileCorrecting += m_correcting; };
+        m_controller = new TTypingController(m_editor, *m_settings, m_store, hooks, m_window.get());
+        m_window->show();
+        m_editor->setFocus();
+    }
+
+    void cleanup() {
+        m_window.reset();
+        m_fixture.reset();
+    }
+
+    void corrections_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ijException");
+        QTest::addColumn<bool>("secondCap");
+        QTest::addColumn<bool>("ignoreSecondSpace");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("two capitals") << "TWo " << true << false << false << "Two ";
+        QTest::newRow("all capitals") << "TWO " << true << false << false << "TWO ";
+        QTest::newRow("IJ word kept") << "IJsland " << true << false << false << "IJsland ";
+        QTest::newRow("IJ without exception")
+            << "IJsland " << false << false << false << "Ijsland ";
+        QTest::newRow("second capital") << "tHe." << true << true << false << "The.";
+        QTest::newRow("second capital off") << "tHe." << true << false << false << "tHe.";
+        QTest::newRow("two-letter word") << "IT iT " << true << true << false << "IT iT ";
+        QTest::newRow("in mid-sentence")
+            << "so TWo, then" << true << false << false << "so Two, then";
+        QTest::newRow("second space dropped") << "a  b" << true << false << true << "a b";
+        QTest::newRow("second space kept") << "a  b" << true << false << false << "a  b";
+        QTest::newRow("space after full stop") << "a. b" << true << false << true << "a. b";
+        QTest::newRow("letters do not end a word") << "TWoX" << true << false << false << "TWoX";
+    }
+    void corrections() {
+        QFETCH(QString, typed);
+        QFETCH(bool, ijException);
+        QFETCH(bool, secondCap);
+        QFETCH(bool, ignoreSecondSpace);
+        QFETCH(QString, result);
+        m_settings->SetIJException(ijException);
+        m_settings->SetsEcondCap(secondCap);
+        m_settings->SetIgnoreSecondSpace(ignoreSecondSpace);
+        type(typed);
+        QCOMPARE(m_editor->toPlainText(), result);
+        QCOMPARE(m_editor->textCursor().position(), result.size());
+        QVERIFY(!m_correcting);
+    }
+
+    void replacementCountsItsUseInTheFile() {
+        m_settings->SetAutoReplace(true);
+        QSignalSpy corrected(m_controller, &TTypingController::corrected);
+        type("teh,");
+        QCOMPARE(m_editor->toPlainText(), QString("the,"));
+        QCOMPARE(m_editor->textCursor().position(), 4);
+        QCOMPARE(corrected.count(), 1);
+
+        SqliteConnection db;
+        QVERIFY(db.Open(m_store->Filename()));
+        int count = -1;
+        db.Exec("select usage_count from AutoReplace where source='teh'", {},
+                [&](const SqliteRow& row) { count = row.Int(0); });
+        QCOMPARE(count, 1);
+
+        // Exact match only, and nothing at all while the setting is off.
+        m_editor->clear();
+        type("tEH mteh ");
+        QCOMPARE(m_editor->toPlainText(), QString("tEH mteh "));
+        m_settings->SetAutoReplace(false);
+        m_editor->clear();
+        type("teh ");
+        QCOMPARE(m_editor->toPlainText(), QString("teh "));
+    }
+
+    void capitalFixThenReplacementWarnsTwice() {
+        m_settings->SetAutoReplace(true);
+        m_settings->SetWarnOnCorrection(true);
+        QSignalSpy corrected(m_controller, &TTypingController::corrected);
+        type("TEh ");
+        QCOMPARE(m_editor->toPlainText(), QString("The "));
+        QCOMPARE(corrected.count(), 2);
+    }
+
+    void enterReplacesInTheLineItEnds() {
+        m_settings->SetAutoReplace(true);
+        type("teh");
+        enter();
+        QCOMPARE(m_editor->document()->blockCount(), 2);
+        QCOMPARE(m_editor->document()->firstBlock().text(), QString("the"));
+        QCOMPARE(m_editor->textCursor().block().blockNumber(), 1);
+        QCOMPARE(m_editor->textCursor().positionInBlock(), 0);
+    }
+
+    void typedCharacterKeepsTheCaretFormat() {
+        m_settings->SetAutoReplace(true);
+        type("teh");
+        m_editor->setFontWeight(QFont::Bold);
+        type(" ");
+        QCOMPARE(m_editor->toPlainText(), QString("the "));
+        QTextCursor cursor(m_editor->document());
+        cursor.setPosition(3);
+        QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
+        cursor.setPosition(4);
+        QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+    }
+
+    void nothingChangesWithScrollLockOnButTheTimerResumes() {
+        m_settings->SetAutoReplace(true);
+        m_settings->SetIgnoreSecondSpace(true);
+        m_settings->SetTimerEnabled(true);
+        m_settings->SetTimerResumeWhenTyping(true);
+        m_settings->SetTimerPaused(true);
+        QSignalSpy resumed(m_controller, &TTypingController::projectTimerResumed);
+        m_scrollLock = true;
+        type("TWo teh  x");
+        QCOMPARE(m_editor->toPlainText(), QString("TWo teh  x"));
+        QVERIFY(!m_settings->TimerPaused());
+        QCOMPARE(resumed.count(), 1);
+    }
+
+    void selectionIsReplacedWithoutCorrection() {
+        m_settings->SetAutoReplace(true);
+        m_scrollLock = true;
+        type("TWo teh");
+        m_scrollLock = false;
+        QTextCursor cursor = m_editor->textCursor();
+        cursor.setPosition(4);
+        cursor.setPosition(7, QTextCursor::KeepAnchor);
+        m_editor->setTextCursor(cursor);
+        type(" ");
+        QCOMPARE(m_editor->toPlainText(), QString("TWo  "));
+    }
+
+    void autoTextWithTheDefaultSpecification() {
+        m_settings->SetPictFile("/scans/page12.jpg");
+        m_controller->InsertFilenamActn()->trigger();
+        QCOMPARE(m_editor->toPlainText(), QString("\n[page12]\n\n"));
+        QCOMPARE(m_editor->document()->blockCount(), 4);
+    }
+
+    void folioCounterAtEachNewImage() {
+        m_settings->SetInsertFileDefinition("Folio %c%n");
+        m_settings->SetCounterType(1);
+        m_settings->SetCounterValue(1);
+        m_settings->SetInsertFileOnNextImage(true);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(m_controller->InsertAutoTextOnNewImage());
+        }
+        QCOMPARE(m_editor->toPlainText(), QString("Folio 1\nFolio 1v\nFolio 2\n"));
+        QCOMPARE(m_settings->CounterValue(), 4);
+        QCOMPARE(m_recordedWhileCorrecting, 3);
+        QVERIFY(!m_correcting);
+
+        // Scroll Lock stops the automatic insertion, not the command.
+        m_scrollLock = true;
+        QVERIFY(!m_controller->InsertAutoTextOnNewImage());
+        QCOMPARE(m_settings->CounterValue(), 4);
+        m_controller->InsertAutoText();
+        QVERIFY(m_editor->toPlainText().endsWith("Folio 2v\n"));
+        m_settings->SetInsertFileOnNextImage(false);
+        m_scrollLock = false;
+        QVERIFY(!m_controller->InsertAutoTextOnNewImage());
+    }
+
+    void quickTextsKeepEndsAndParagraphs_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("spaces at the ends") << "  two words  "
+                                            << "\\x20\\x20two words\\x20\\x20";
+        QTest::newRow("two paragraphs") << "one\ntwo"
+                                        << "one\\rtwo";
+    }
+    void quickTextsKeepEndsAndParagraphs() {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        m_editor->setPlainText("[" + text + "]");
+        QTextCursor cursor = m_editor->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(1 + text.size(), QTextCursor::KeepAnchor);
+        m_editor->setTextCursor(cursor);
+        m_controller->SetTextActions()[3]->trigger();
+        QCOMPARE(m_settings->GetQuickText(3), stored);
+
+        m_editor->clear();
+        m_controller->InsertTextActions()[3]->trigger();
+        QCOMPARE(m_editor->toPlainText(), text);
+        QCOMPARE(m_editor->textCursor().position(), text.size());
+        m_controller->InsertTextActions()[4]->trigger();  // an empty slot inserts nothing
+        QCOMPARE(m_editor->toPlainText(), text);
+    }
+
+    void quickTextMenuCaptions() {
+        const QString fifty = QString("abcdefghij").repeated(5);
+        m_settings->SetQuickText(1, fifty.left(36));
+        m_settings->SetQuickText(2, fifty);
+        QMenu insertMenu;
+        QMenu setMenu;
+        m_controller->FillQuickTextMenus(&insertMenu, &setMenu);
+        const auto& insert = m_controller->InsertTextActions();
+        QCOMPARE(insert[1]->text(), "&1 " + fifty.left(36) + " (...)");
+        QCOMPARE(insert[2]->text(), "&2 " + fifty.left(40) + " (...)");
+        QVERIFY(insert[1]->isVisible());
+        QVERIFY(!insert[0]->isVisible());
+        QVERIFY(!setMenu.isEnabled());
+
+        m_editor->setPlainText("x");
+        m_editor->selectAll();
+        m_controller->FillQuickTextMenus(&insertMenu, &setMenu);
+        QVERIFY(setMenu.isEnabled());
+        QCOMPARE(m_controller->SetTextActions()[0]->text(), QString("&0 "));
+        QCOMPARE(m_controller->SetTextActions()[2]->text(), "&2 " + fifty.left(40) + " (...)");
+    }
+};
+
+QTEST_MAIN(tst_TypingController)
+#include "tst_TypingController.moc"
