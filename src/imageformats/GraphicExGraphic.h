@@ -1,0 +1,59 @@
+// Base of every decoder: maps a file read-only, decodes image number n into a QImage in
+// Format_RGB32 and reports the image count and the stored orientation.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <utility>
+
+#include "GraphicClass.h"
+#include "LoadResult.h"
+
+// Guards against files whose headers claim more than any page scan needs: a claimed size
+// beyond these fails before anything is allocated.
+struct TDecodeLimits {
+    int maxSide = 30000;
+    qint64 maxPixels = qint64(16384) * 16384;  // 1 GiB as RGB32
+};
+
+class TGraphicExGraphic {
+public:
+    virtual ~TGraphicExGraphic() = default;
+
+    // Maps the file read-only and decodes image `index` (0-based).
+    TLoadResult LoadFromFileByIndex(const QString& fileName, int index);
+    // The same over bytes already in memory (fuzzing, embedded data).
+    TLoadResult LoadFromMemoryByIndex(const uchar* data, qint64 size, int index);
+
+    // Number of images in the file last loaded (pages of a TIFF, frames of a GIF, else 1).
+    int ImageCount() const { return m_imageCount; }
+    // JPEG: turn the photograph after its EXIF orientation (3, 6, 8). Default on.
+    bool AutoCorrectOrientation() const { return m_autoCorrectOrientation; }
+    void SetAutoCorrectOrientation(bool value) { m_autoCorrectOrientation = value; }
+    // The orientation the file states (EXIF or TIFF tag, 1..8), 0 when it states none.
+    int Orientation() const { return m_orientation; }
+
+    const QImage& Image() const { return m_image; }
+    QImage TakeImage() { return std::exchange(m_image, QImage()); }
+
+    void SetLimits(const TDecodeLimits& limits) { m_limits = limits; }
+    const TDecodeLimits& Limits() const { return m_limits; }
+
+    virtual TGraphicClass GraphicClass() const = 0;
+
+protected:
+    // Decodes into m_image (Format_RGB32, alpha 255) and sets m_imageCount.
+    virtual TLoadResult Decode(const uchar* data, qint64 size, int index) = 0;
+
+    // Checks the claimed size against the limits and allocates m_image.
+    TLoadResult AllocateImage(qint64 width, qint64 height);
+    bool WithinLimits(qint64 width, qint64 height) const;
+
+    QImage m_image;
+    int m_imageCount = 1;
+    int m_orientation = 0;
+
+private:
+    bool m_autoCorrectOrientation = true;
+    TDecodeLimits m_limits;
+};
