@@ -23,7 +23,11 @@
 
 namespace {
 
-const QString placementKey = QStringLiteral("WindowPlacement");
+const QString leftKey = QStringLiteral("WindowLeft");
+const QString topKey = QStringLiteral("WindowTop");
+const QString widthKey = QStringLiteral("WindowWidth");
+const QString heightKey = QStringLiteral("WindowHeight");
+const QString maximizedKey = QStringLiteral("WindowMaximized");
 const QString defaultFontKey = QStringLiteral("EditorDefaultFont");
 const QString readOnlyKey = QStringLiteral("EditorReadOnly");
 
@@ -159,10 +163,15 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::restorePlacement() {
-    const QByteArray placement =
-        QByteArray::fromBase64(m_storage.ReadString(placementKey).toLatin1());
-    if (!placement.isEmpty())
-        restoreGeometry(placement);
+    // The window's own rectangle, without the frame, so that a window restored and saved
+    // again stays exactly where it was.
+    const int width = m_storage.ReadInteger(widthKey, 0);
+    const int height = m_storage.ReadInteger(heightKey, 0);
+    if (width > 0 && height > 0)
+        setGeometry(m_storage.ReadInteger(leftKey, 0), m_storage.ReadInteger(topKey, 0), width,
+                    height);
+    if (m_storage.ReadBoolNonZero(maximizedKey, false))
+        setWindowState(windowState() | Qt::WindowMaximized);
     const QString font = m_storage.ReadString(defaultFontKey);
     if (!font.isEmpty()) {
         QFont f;
@@ -173,7 +182,12 @@ void TMainForm::restorePlacement() {
 }
 
 void TMainForm::savePlacement() {
-    m_storage.WriteString(placementKey, QString::fromLatin1(saveGeometry().toBase64()));
+    const QRect r = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    m_storage.WriteInteger(leftKey, r.left());
+    m_storage.WriteInteger(topKey, r.top());
+    m_storage.WriteInteger(widthKey, r.width());
+    m_storage.WriteInteger(heightKey, r.height());
+    m_storage.WriteBool(maximizedKey, isMaximized());
     m_storage.WriteString(defaultFontKey, m_editor->document()->defaultFont().toString());
     m_storage.WriteBool(readOnlyKey, m_editor->isReadOnly());
 }

@@ -240,6 +240,13 @@ void IniFile::removeSection(const QString& section) {
         reindexSections();
 }
 
+void IniFile::dropUnparsedLines() {
+    for (auto& s : m_sections) {
+        std::erase_if(s.lines, [](const Line& l) { return l.kind == Line::Other; });
+        s.reindex();
+    }
+}
+
 bool IniFile::hasSection(const QString& section) const {
     return findSection(section) != nullptr;
 }

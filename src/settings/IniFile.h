@@ -36,6 +36,9 @@ public:
     bool removeKey(const QString& section, const QString& key);
     void removeSection(const QString& section);
 
+    // Forgets the lines that were not ini syntax, once the file they came from is kept.
+    void dropUnparsedLines();
+
     bool hasSection(const QString& section) const;
     QStringList sections() const;
     QStringList keys(const QString& section) const;

@@ -16,8 +16,10 @@ IniFile::LoadResult IniStorage::Load() {
         QFile::remove(copy);
         // A copy keeps the original in place for anyone else reading it; an unreadable file
         // may refuse to be copied, and is then moved aside instead.
-        if (QFile::copy(m_fileName, copy) || QFile::rename(m_fileName, copy))
+        if (QFile::copy(m_fileName, copy) || QFile::rename(m_fileName, copy)) {
             m_damagedCopy = copy;
+            m_file.dropUnparsedLines();
+        }
     }
     return result;
 }
