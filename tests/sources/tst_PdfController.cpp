@@ -34,6 +34,7 @@ public:
     int reselects = 0;
     int currentRemoved = 0;
     int editorFocus = 0;
+    std::function<void()> onShow;  // e.g. a modal question about the text
 
     QStringList Entries() const override { return entries; }
     QString Folder() const override { return folder; }
@@ -46,6 +47,9 @@ public:
             missingAtShow.append(file);
         }
         current = file;
+        if (onShow) {
+            onShow();
+        }
     }
     void ReselectShownImage() override { ++reselects; }
     void UpdateNavigation() override {}
@@ -87,6 +91,7 @@ private slots:
     void init();
     void cleanup();
     void extractionFillsTheListWhileItRuns();
+    void extractionEndsWhileTheFirstPageAsks();
     void laterVisitsJumpToTheFirstPage();
     void deleteCommandTakesOnlyExtractedPages();
     void deleteAfterLastImage_data();
@@ -193,6 +198,32 @@ void tst_PdfController::extractionFillsTheListWhileItRuns() {
     // 150 dpi, chosen through the command before the extraction.
     QVERIFY(qAbs(QImage(path(QStringLiteral("book.pdf p. 001.jpg"))).width() -
                  PdfFixture::PageWidth * 150 / 72) <= 1);
+}
+
+void tst_PdfController::extractionEndsWhileTheFirstPageAsks() {
+    QVERIFY(PdfFixture::WritePdf(path(QStringLiteral("book.pdf")), 3));
+    m_list.entries = listFrom({"book.pdf"});
+    auto controller = makeController(m_library);
+    QSignalSpy finished(controller.get(), &PdfController::PdfExtractionFinished);
+    // Showing page 1 opens a modal question whose event loop sees the extraction end.
+    m_list.onShow = [&finished] { QVERIFY(finished.wait(conversionTimeout)); };
+
+    int idx = 0;
+    QVERIFY(!controller->HandlePdf(idx, false));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, conversionTimeout);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_list.entries, listFrom({"book.pdf", "book.pdf p. 001.jpg", "book.pdf p. 002.jpg",
+                                       "book.pdf p. 003.jpg"}));
+    QVERIFY(!controller->PdfThreadRunning());
+    QVERIFY(!controller->PdfProgressDlg());
+    // The next PDF can be extracted.
+    QVERIFY(PdfFixture::WritePdf(path(QStringLiteral("next.pdf")), 1));
+    m_list.entries.append(path(QStringLiteral("next.pdf")));
+    m_list.onShow = nullptr;
+    int nextIdx = 4;
+    QVERIFY(!controller->HandlePdf(nextIdx, false));
+    QVERIFY(finished.wait(conversionTimeout));
+    QCOMPARE(m_list.entries.last(), path(QStringLiteral("next.pdf p. 001.jpg")));
 }
 
 void tst_PdfController::laterVisitsJumpToTheFirstPage() {

@@ -41,7 +41,9 @@ PdfController::PdfController(GhostscriptLibrary& library, PdfSettingsLink& setti
     RefreshTranslation();
 }
 
-PdfController::~PdfController() = default;
+PdfController::~PdfController() {
+    delete m_progressDlg;
+}
 
 void PdfController::RefreshTranslation() {
     m_act75->setText(tr("75 dpi"));
@@ -125,7 +127,7 @@ bool PdfController::startExtraction(const QString& pdf) {
         message(created.Error, tr("Pdf conversion"), QMessageBox::Warning);
         return false;
     }
-    m_progressDlg = std::make_unique<TPellProgressDialog>(m_window);
+    m_progressDlg = new TPellProgressDialog(m_window);
     gs = std::move(created.Converter);
     m_pdfCurPage = -1;
     m_pdfPageCount = 0;
@@ -153,7 +155,7 @@ bool PdfController::startExtraction(const QString& pdf) {
     QString error;
     if (!gs->gsConvertToImages(PdfOutputMask(pdf), pdf, &error)) {
         gs.reset();
-        m_progressDlg.reset();
+        delete m_progressDlg;
         m_pdfThreadRunning = false;
         m_actDelete->setEnabled(PdfSupported());
         message(error, tr("Pdf conversion"), QMessageBox::Warning);
@@ -176,6 +178,7 @@ void PdfController::pageRange(int, int lastPage) {
 }
 
 void PdfController::pageFinished(int page) {
+    ++m_pageHandlerDepth;
     m_pdfCurPage = page;
     const QString file = PdfPageFileName(m_pdfFile, page);
     // The user may have turned to another folder meanwhile: its list gets no pages of
@@ -204,6 +207,16 @@ void PdfController::pageFinished(int page) {
         m_imageList.ShowEntry(file, m_pdfSaveDoFileNameInsert);
     }
     m_imageList.UpdateNavigation();
+    if (--m_pageHandlerDepth == 0) {
+        freeEndedConverter();
+    }
+}
+
+void PdfController::freeEndedConverter() {
+    // Called from within the converter's own signals: it goes once they have returned.
+    if (m_endedGs) {
+        m_endedGs.release()->deleteLater();
+    }
 }
 
 void PdfController::PdfThreadFinish() {
@@ -211,13 +224,13 @@ void PdfController::PdfThreadFinish() {
         m_settings.SetProgressDlgPos(m_progressDlg->pos());
     }
     const QString warning = gs ? gs->Warning() : QString();
-    // This runs inside the converter's own signal: free it once that has returned.
-    if (gs) {
-        gs.release()->deleteLater();
+    m_endedGs = std::move(gs);
+    if (m_pageHandlerDepth == 0) {
+        freeEndedConverter();
     }
     if (m_progressDlg) {
         m_progressDlg->hide();
-        m_progressDlg.reset();
+        delete m_progressDlg;
     }
     m_pdfThreadRunning = false;
     m_actDelete->setEnabled(PdfSupported());

@@ -71,7 +71,7 @@ public:
     bool PdfThreadRunning() const { return m_pdfThreadRunning; }
     int PdfPageCount() const { return m_pdfPageCount; }
     int PdfCurPage() const { return m_pdfCurPage; }
-    TPellProgressDialog* PdfProgressDlg() const { return m_progressDlg.get(); }
+    TPellProgressDialog* PdfProgressDlg() const { return m_progressDlg; }
 
 signals:
     // An extraction has ended and its end has been handled.
@@ -82,6 +82,7 @@ private:
     void pageRange(int firstPage, int lastPage);
     void pageFinished(int page);
     void PdfThreadFinish();
+    void freeEndedConverter();
     void setResolution(int dpi);
     void askDeletePdfImages();
     bool deleteEntry(int index, const QString& file);
@@ -102,7 +103,12 @@ private:
     QAction* m_actDelete;
 
     std::unique_ptr<TGhostScript> gs;
-    std::unique_ptr<TPellProgressDialog> m_progressDlg;
+    // The converter whose end was handled while one of its page reports was still being
+    // handled (showing the first page can open a modal question): freed once that is done.
+    std::unique_ptr<TGhostScript> m_endedGs;
+    int m_pageHandlerDepth = 0;
+    // A child of the main window, which may free it first when it closes.
+    QPointer<TPellProgressDialog> m_progressDlg;
     bool m_pdfThreadRunning = false;
     int m_pdfPageCount = 0;
     int m_pdfCurPage = -1;
