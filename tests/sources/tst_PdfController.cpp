@@ -101,6 +101,7 @@ private slots:
     void listReadAgainDuringExtraction();
     void damagedPdfWarnsAndDeletesNothing();
     void withoutGhostscript();
+    void libraryThatFailsToLoad();
     void resolutionCommands();
     void progressDialogCannotBeClosed();
     void durationFormat_data();
@@ -435,6 +436,23 @@ void tst_PdfController::withoutGhostscript() {
     QVERIFY(!controller->HandlePdf(idx, false));
     QVERIFY(!controller->PdfThreadRunning());
     QCOMPARE(filesOnDisk(), QStringList{"book.pdf"});
+}
+
+void tst_PdfController::libraryThatFailsToLoad() {
+    GhostscriptLibrary notGhostscript({QStringLiteral("libz.so.1")});
+    touch({"a.jpg", "book.pdf"});
+    m_list.entries = listFrom({"a.jpg", "book.pdf"});
+    m_list.current = path(QStringLiteral("a.jpg"));
+    auto controller = makeController(notGhostscript);
+
+    int idx = 1;
+    QVERIFY(!controller->HandlePdf(idx, false));
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].caption, QStringLiteral("Pdf conversion"));
+    QCOMPARE(m_messages[0].text, QStringLiteral("Failed to load GhostScript!"));
+    QVERIFY(!controller->PdfThreadRunning());
+    QVERIFY(!controller->PdfProgressDlg());
+    QVERIFY(controller->CanClose());
 }
 
 void tst_PdfController::resolutionCommands() {

@@ -76,7 +76,8 @@ private slots:
     void oneConversionAtATime();
     void destroyingWhileRunningWaitsForTheThread();
     void invalidSettingsKeepThePreviousValue();
-    void absentLibraryMeansNoPdfSupport();
+    void libraryDiscovery_data();
+    void libraryDiscovery();
 
 private:
     GhostscriptLibrary m_library;
@@ -261,15 +262,34 @@ void tst_PdfExtraction::invalidSettingsKeepThePreviousValue() {
     QVERIFY(gs.Revision().Revision > 0);
 }
 
-void tst_PdfExtraction::absentLibraryMeansNoPdfSupport() {
-    GhostscriptLibrary absent({QStringLiteral("libgs-absent-for-test.so.99")});
-    QVERIFY(absent.LibraryPath().isEmpty());
-    QString error;
-    QVERIFY(!absent.Load(&error));
-    QCOMPARE(error, QStringLiteral("GhostScript not found!"));
-    const auto created = TGhostScript::Create(absent);
-    QVERIFY(!created.Converter);
-    QCOMPARE(created.Error, QStringLiteral("GhostScript not found!"));
+void tst_PdfExtraction::libraryDiscovery_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("error");  // of making a converter; empty: it is made
+    QTest::newRow("absent") << QStringList{"libgs-absent-for-test.so.99"} << false
+                            << "GhostScript not found!";
+    QTest::newRow("falls back to the next name")
+        << QStringList{"libgs-absent-for-test.so.99", "libgs.so"} << true << "";
+    // A library that loads but is not Ghostscript.
+    QTest::newRow("lacks the gsapi functions")
+        << QStringList{"libz.so.1"} << true << "Failed to load GhostScript!";
+}
+
+void tst_PdfExtraction::libraryDiscovery() {
+    QFETCH(QStringList, names);
+    QFETCH(bool, found);
+    QFETCH(QString, error);
+    GhostscriptLibrary library(names);
+    QCOMPARE(!library.LibraryPath().isEmpty(), found);
+    if (found) {
+        QVERIFY(QFileInfo(library.LibraryPath()).isAbsolute());
+    }
+    QString loadError;
+    QCOMPARE(library.Load(&loadError), error.isEmpty());
+    QCOMPARE(loadError, error);
+    const auto created = TGhostScript::Create(library);
+    QCOMPARE(!created.Converter, !error.isEmpty());
+    QCOMPARE(created.Error, error);
 }
 
 QTEST_GUILESS_MAIN(tst_PdfExtraction)
