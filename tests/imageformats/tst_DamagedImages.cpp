@@ -90,7 +90,7 @@ static void addEveryFixture() {
     QTest::addColumn<QString>("name");
     const QStringList files = QDir(fixtureDir()).entryList(QDir::Files, QDir::Name);
     for (const QString& f : files)
-        if (f != QLatin1String("tiff-bad-offset.tif"))
+        if (f != QLatin1String("tiff-bad-offset.tif") && !f.endsWith(QLatin1String(".md")))
             QTest::newRow(qPrintable(f)) << f;
 }
 
