@@ -323,6 +323,115 @@ void TSettingsManager::LoadCommandlineProject(const QString& AProject) {
     }
 }
 
+int TSettingsManager::projectIndex(const QString& name) const {
+    for (int i = 0; i < m_projectsList.size(); ++i) {
+        if (m_projectsList[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void TSettingsManager::addProjectToList(const QString& name) {
+    m_projectsList << name;
+    if (m_projectsSorted)
+        sortCaseInsensitive(m_projectsList);
+}
+
+void TSettingsManager::writeProjectsList() {
+    m_storage->WriteStringList(projectsSection, m_projectsList);
+}
+
+void TSettingsManager::NewProject(const QString& ANewProject) {
+    // What the new project takes over from the current scope, read before anything changes.
+    const bool alternate = AlternateLRRotation();
+    QStringList quickTexts;
+    for (int i = 0; i < 10; ++i)
+        quickTexts << GetQuickText(i);
+    const QString autoReplaceFile = AutoReplaceFile();
+    const int pdfResolution = PdfResolution();
+    const int jpegQuality = JpegQuality();
+    const bool deleteAfterLast = DeleteAfterLastImage();
+    const bool deleteAfterDirChange = DeleteAfterDirectoryChange();
+
+    addProjectToList(ANewProject);
+    m_projectName = ANewProject;
+    m_storage->WriteString(QStringLiteral("ProjectName"), ANewProject);
+    writeProjectsList();
+
+    const bool untitled = m_editFile == QCoreApplication::translate("TMainForm", "(new)");
+    writeCurrentString(QStringLiteral("LastEditFile"), untitled ? QString() : m_editFile);
+    writeCurrentString(QStringLiteral("LastPictFile"), m_pictFile);
+    if (alternate)
+        writeCurrentBool(QStringLiteral("AlternateLeftRightRotation"), true);
+    writeCurrentInteger(QStringLiteral("DefVertPictPos"), m_defVertScrollPos);
+    writeCurrentInteger(QStringLiteral("HorStartPosLeft"), m_horStartPosLeft);
+    writeCurrentInteger(QStringLiteral("HorStartPosRight"), m_horStartPosRight);
+    writeCurrentInteger(QStringLiteral("HorizontalPositioningType"), m_horPositioning);
+    writeCurrentBool(QStringLiteral("IsLeftPage"), m_isLeftPage);
+    writeCurrentBool(QStringLiteral("RememberPictSettings"), m_rememberPictSettings);
+    writeCurrentBool(QStringLiteral("MoveOnEnter"), m_moveOnEnter);
+    writeCurrentBool(QStringLiteral("MoveOnWrap"), m_moveOnWrap);
+    writeCurrentInteger(QStringLiteral("NumPixels2Move"), m_numPixels2Move);
+    writeCurrentBool(QStringLiteral("TwoPageImage"), m_twoPageImage);
+    writeCurrentString(QStringLiteral("InsertFileDefinition"), m_insertFileDefinition);
+    writeCurrentBool(QStringLiteral("InsertFileOnNextImage"), m_insertFileOnNextImage);
+    writeCurrentInteger(QStringLiteral("CounterType"), m_counterType);
+    writeCurrentInteger(QStringLiteral("CounterValue"), m_counterValue);
+
+    if (!autoReplaceFile.isEmpty())
+        SetAutoReplaceFile(autoReplaceFile);
+    if (pdfResolution != 75)
+        SetPdfResolution(pdfResolution);
+    if (jpegQuality != 80)
+        SetJpegQuality(jpegQuality);
+    if (deleteAfterLast)
+        SetDeleteAfterLastImage(true);
+    if (deleteAfterDirChange)
+        SetDeleteAfterDirectoryChange(true);
+    for (int i = 0; i < 10; ++i) {
+        if (!quickTexts[i].isEmpty())
+            SetQuickText(i, quickTexts[i]);
+    }
+    SaveProjectSettings(true);
+}
+
+void TSettingsManager::DeleteProject(const QString& AProject) {
+    const int index = projectIndex(AProject);
+    if (index < 0 || m_projectsList[index].toLower() == m_projectName.toLower())
+        return;
+    m_storage->DeleteSubtree(projectSection(m_projectsList[index]));
+    m_projectsList.removeAt(index);
+    writeProjectsList();
+}
+
+bool TSettingsManager::RenameProject(const QString& AProject, const QString& ANewProject) {
+    const int index = projectIndex(AProject);
+    if (index < 0)
+        return false;
+    const int taken = projectIndex(ANewProject);
+    if (taken >= 0 && taken != index)
+        return false;
+    const QString oldName = m_projectsList[index];
+    const QString oldSection = projectSection(oldName);
+    const QString newSection = projectSection(ANewProject);
+    if (oldSection != newSection) {
+        for (const QString& key : m_storage->ValueNames(oldSection)) {
+            m_storage->WriteString(newSection + QLatin1Char('\\') + key,
+                                   m_storage->ReadString(oldSection + QLatin1Char('\\') + key));
+        }
+        if (oldSection.compare(newSection, Qt::CaseInsensitive) != 0)
+            m_storage->DeleteSubtree(oldSection);
+    }
+    if (oldName == m_projectName) {
+        m_projectName = ANewProject;
+        m_storage->WriteString(QStringLiteral("ProjectName"), ANewProject);
+    }
+    m_projectsList.removeAt(index);
+    addProjectToList(ANewProject);
+    writeProjectsList();
+    return true;
+}
+
 bool TSettingsManager::SortProjects() const {
     return m_storage->ReadBoolNonZero(QStringLiteral("SortProjects"), false);
 }

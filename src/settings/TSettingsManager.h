@@ -49,6 +49,11 @@ public:
     void LoadProjectSettings();
     void SaveProjectSettings(bool UpdateImageSettings);
     void LoadCommandlineProject(const QString& AProject);
+    // The caller has checked that the name is valid and not listed yet.
+    void NewProject(const QString& ANewProject);
+    void DeleteProject(const QString& AProject);
+    // False when the new name is taken by another project; nothing changes then.
+    bool RenameProject(const QString& AProject, const QString& ANewProject);
     QString ProjectReadString(const QString& Proj, const QString& Ident,
                               const QString& Default) const;
     void ProjectWriteString(const QString& Proj, const QString& Ident, const QString& AValue);
@@ -295,6 +300,9 @@ private:
     double readCurrentDateTime(const QString& key, double def) const;
     void writeCurrentDateTime(const QString& key, double value);
     QString projectSection(const QString& project) const;
+    int projectIndex(const QString& name) const;
+    void addProjectToList(const QString& name);
+    void writeProjectsList();
     double now() const { return m_now(); }
 
     IniStorage* m_storage;

@@ -243,6 +243,55 @@ private slots:
         QCOMPARE(s.PictFile(), QString("/b/p1.jpg"));
         QCOMPARE(storage.ReadRaw("ProjectName").value(), QString("B"));
     }
+
+    void newProjectTakesOverTheCurrentScope() {
+        IniStorage storage(QString{});
+        storage.File().parse(
+            "[TMainForm]\nNumPixels2Move=40\nInsertFileOnNextImage=1\nText2=Anno\n"
+            "PdfResolution=150\nEachPhotoApart=1\nLastPictFile=/p/a.jpg\n"
+            "AlternateLeftRightRotation=1\n");
+        TSettingsManager s(&storage, nullptr, nullptr, nullptr, {});
+        s.LoadSettings();
+        s.NewProject("Letters");
+        QCOMPARE(s.ProjectName(), QString("Letters"));
+        QCOMPARE(s.ProjectsList(), QStringList{"Letters"});
+        const QString p = "TMainForm\\Projects\\Letters\\";
+        QCOMPARE(storage.ReadString(p + "NumPixels2Move"), QString("40"));
+        QCOMPARE(storage.ReadString(p + "InsertFileOnNextImage"), QString("1"));
+        QCOMPARE(storage.ReadString(p + "Text2"), QString("Anno"));
+        QCOMPARE(storage.ReadString(p + "PdfResolution"), QString("150"));
+        QCOMPARE(storage.ReadString(p + "LastPictFile"), QString("/p/a.jpg"));
+        QCOMPARE(storage.ReadString(p + "AlternateLeftRightRotation"), QString("1"));
+        QVERIFY(!storage.ValueExists(p + "EachPhotoApart"));  // starts at its default
+        QVERIFY(s.InsertFileOnNextImage());
+        QCOMPARE(storage.ReadString("TMainForm\\NumPixels2Move"), QString("40"));  // kept there too
+    }
+
+    void deleteAndRename() {
+        IniStorage storage(QString{});
+        storage.File().parse(
+            "[TMainForm]\nProjectName=Cur\n[TMainForm\\Projects]\nCount=3\nItem0=Abc\n"
+            "Item1=Abcd\nItem2=Cur\n[TMainForm\\Projects\\Abc]\nZoom=1\n"
+            "[TMainForm\\Projects\\Abcd]\nZoom=2\n[TMainForm\\Projects\\Cur]\nZoom=3\n");
+        TSettingsManager s(&storage, nullptr, nullptr, nullptr, {});
+        s.LoadSettings();
+        s.DeleteProject("ABC");
+        QCOMPARE(s.ProjectsList(), (QStringList{"Abcd", "Cur"}));
+        QVERIFY(!storage.ValueExists("TMainForm\\Projects\\Abc\\Zoom"));
+        QCOMPARE(storage.ReadString("TMainForm\\Projects\\Abcd\\Zoom"), QString("2"));
+        s.DeleteProject("cur");  // the current project stays
+        QCOMPARE(s.ProjectsList().size(), 2);
+
+        QVERIFY(!s.RenameProject("Cur", "abcd"));  // taken by another project
+        QVERIFY(s.RenameProject("Cur", "Letters"));
+        QCOMPARE(s.ProjectName(), QString("Letters"));
+        QCOMPARE(storage.ReadString("ProjectName"), QString("Letters"));
+        QCOMPARE(storage.ReadString("TMainForm\\Projects\\Letters\\Zoom"), QString("3"));
+        QVERIFY(!storage.File().hasSection("TMainForm\\Projects\\Cur"));
+        QCOMPARE(s.ProjectsList(), (QStringList{"Abcd", "Letters"}));
+        s.SetImageZoom(90);  // settings now go to the new section
+        QCOMPARE(storage.ReadString("TMainForm\\Projects\\Letters\\Zoom"), QString("90"));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ProjectSettings)
