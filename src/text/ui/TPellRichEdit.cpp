@@ -1,0 +1,60 @@
+// Loading and saving the editor's document through the converters.
+#include "TPellRichEdit.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextDocument>
+
+TPellRichEdit::TPellRichEdit(QWidget* parent) : QTextEdit(parent) {
+    setObjectName(QStringLiteral("Editor"));
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setUndoRedoEnabled(true);
+    document()->setMaximumBlockCount(0);
+}
+
+void TPellRichEdit::SetExportExtension(int index) {
+    m_exportExtension = m_converters.At(index) ? index : -1;
+}
+
+const TTextConverter* TPellRichEdit::GetConverter(const QString& fileName, TConverterKind kind,
+                                                  const QByteArray& head) const {
+    return m_converters.Choose(fileName, kind, head, m_exportExtension);
+}
+
+bool TPellRichEdit::TestFileInUse(const QString& fileName) const {
+    return TTextFileLock::IsInUse(fileName, &m_lock);
+}
+
+TConvertResult TPellRichEdit::LoadFromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {false, QCoreApplication::translate("TPellRichEdit", "It cannot be read: %1")
+                           .arg(file.errorString())};
+    }
+    const QByteArray data = file.readAll();
+    const TTextConverter* converter = GetConverter(fileName, TConverterKind::Import, data);
+    const TConvertResult result = converter->Read(data, document());
+    if (result.Ok) {
+        if (!m_lock.Holds(fileName))
+            m_lock.Hold(fileName);
+        SetModified(false);
+    }
+    return result;
+}
+
+TextSaveResult TPellRichEdit::SaveToFile(const QString& fileName, bool makeBackup) {
+    const TTextConverter* converter = GetConverter(fileName, TConverterKind::Export);
+    const QByteArray data = converter->Write(document());
+    return TextFileSaver::Save(fileName, data, makeBackup, &m_lock);
+}
+
+bool TPellRichEdit::Modified() const {
+    return document()->isModified();
+}
+
+void TPellRichEdit::SetModified(bool modified) {
+    document()->setModified(modified);
+}

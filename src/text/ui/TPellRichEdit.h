@@ -1,0 +1,46 @@
+// The editor: a QTextEdit that loads and saves through the text converters, holds an
+// advisory lock on the file it has open, and tells whether a file is in use elsewhere.
+#pragma once
+
+#include "TTextConverterList.h"
+#include "TTextFileLock.h"
+#include "TextFileSaver.h"
+
+#include <QTextEdit>
+
+class TPellRichEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TPellRichEdit(QWidget* parent = nullptr);
+
+    const TTextConverterList& Converters() const { return m_converters; }
+
+    // Index of the converter for the next write, -1 for the choice by extension; values
+    // outside the list store -1.
+    int ExportExtension() const { return m_exportExtension; }
+    void SetExportExtension(int index);
+
+    const TTextConverter* GetConverter(const QString& fileName, TConverterKind kind,
+                                       const QByteArray& head = {}) const;
+
+    // True when the file cannot be opened for reading and writing or another window or
+    // program holds a lock on it; the file this editor holds is not in use to itself.
+    bool TestFileInUse(const QString& fileName) const;
+
+    // Reads the file through its import converter. On failure the text stays as it was.
+    // On success the editor holds the file's lock (when it can be had).
+    TConvertResult LoadFromFile(const QString& fileName);
+    // Writes through the export converter, safely; the lock then holds the new file.
+    TextSaveResult SaveToFile(const QString& fileName, bool makeBackup);
+    // Lets go of the held file (a new text, or a text bound to a file not yet written).
+    void ReleaseFile() { m_lock.Release(); }
+    QString HeldFile() const { return m_lock.HeldFile(); }
+
+    bool Modified() const;
+    void SetModified(bool modified);
+
+private:
+    TTextConverterList m_converters;
+    TTextFileLock m_lock;
+    int m_exportExtension = -1;
+};

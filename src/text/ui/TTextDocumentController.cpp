@@ -1,0 +1,504 @@
+// The life of the text file: which file the text belongs to, and every way of changing
+// that without losing what the user typed.
+#include "TTextDocumentController.h"
+
+#include "IniStorage.h"
+#include "PellUtils.h"
+#include "TPellRichEdit.h"
+#include "TSettingsManager.h"
+#include "TextDocumentHost.h"
+#include "TextFileNames.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+
+namespace {
+
+QString folderOf(const QString& fileName) {
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : fileName.left(slash + 1);
+}
+
+// Fills the %s placeholders in order; the values themselves are never searched.
+QString fillPlaceholders(const QString& pattern, const QStringList& values) {
+    QString result;
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = pattern.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        result += pattern.mid(from, at - from) + value;
+        from = at + 2;
+    }
+    return result + pattern.mid(from);
+}
+
+QString nameOf(const QString& fileName) {
+    return fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+}  // namespace
+
+TTextDocumentController::TTextDocumentController(TPellRichEdit* editor, TSettingsManager* settings,
+                                                 IniStorage* storage, TextDocumentHost* host,
+                                                 QObject* parent)
+    : QObject(parent), m_editor(editor), m_settings(settings), m_storage(storage), m_host(host) {
+    m_recent.Load(*m_storage);
+    m_reopenMenu = new QMenu(m_host->HostWindow());
+    m_reopenMenu->setObjectName(QStringLiteral("ReopenMenu"));
+    m_reopenMenu->setTitle(tr("&Reopen"));
+    fillReopenMenu();
+
+    m_autoSaveTimer = new QTimer(this);
+    m_autoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
+    connect(m_autoSaveTimer, &QTimer::timeout, this, &TTextDocumentController::AutoSaveTimerTimer);
+    SetTimerInterval();
+
+    connect(m_editor, &QTextEdit::textChanged, this, &TTextDocumentController::EditorChange);
+    connect(m_editor->document(), &QTextDocument::modificationChanged, this,
+            &TTextDocumentController::EditorChange);
+    m_host->HostWindow()->setAcceptDrops(true);
+    m_host->HostWindow()->installEventFilter(this);
+    m_editor->viewport()->installEventFilter(this);
+}
+
+QString TTextDocumentController::NewFileMarker() {
+    return QCoreApplication::translate("TMainForm", "(new)");
+}
+
+QString TTextDocumentController::EditFile() const {
+    return m_settings->EditFile();
+}
+
+bool TTextDocumentController::TextModified() const {
+    return m_editor->Modified();
+}
+
+void TTextDocumentController::warn(const QString& text, const QString& caption) {
+    ShowMessageBox(m_host->HostWindow(), text, caption, QMessageBox::Warning);
+}
+
+QMessageBox::StandardButton TTextDocumentController::ask(const QString& text,
+                                                         const QString& caption,
+                                                         QMessageBox::StandardButtons buttons) {
+    return ShowMessageBox(m_host->HostWindow(), text, caption, QMessageBox::Question, buttons);
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading and pairing
+
+void TTextDocumentController::startNewText(const QString& AFile, bool bound) {
+    m_editor->ReleaseFile();
+    m_editor->clear();
+    m_editor->setCurrentCharFormat(QTextCharFormat());
+    m_settings->UseParaDefaults();
+    if (bound) {
+        m_settings->SetEditFile(AFile);
+        NewFile = false;
+        m_editor->SetModified(false);
+        addRecent(AFile);
+    } else {
+        m_settings->SetEditFile(NewFileMarker());
+        NewFile = true;
+        m_editor->SetModified(false);
+    }
+}
+
+bool TTextDocumentController::EditorLoadFileOrNew(const QString& AFile, bool RestorePosition,
+                                                  bool OpenAnother, bool IgnoreNotExisting) {
+    const auto loadMessage = [&](const QString& reason) {
+        return fillPlaceholders(tr("Cannot load textfile %s.\n%s"), {AFile, reason});
+    };
+    if (AFile.isEmpty()) {
+        // An empty name never binds: a bound text must have a file to be saved to.
+        startNewText(AFile, false);
+    } else if (!QFileInfo::exists(AFile)) {
+        if (!IgnoreNotExisting)
+            warn(loadMessage(tr("It does not exist!")), tr("Error loading textfile"));
+        startNewText(AFile, IgnoreNotExisting);
+    } else if (m_editor->TestFileInUse(AFile)) {
+        warn(loadMessage(tr("It is in use by another program!")), tr("Error loading textfile"));
+        return false;
+    } else {
+        const TConvertResult loaded = m_editor->LoadFromFile(AFile);
+        if (!loaded.Ok) {
+            // The text in the editor stays as it was, with its own file.
+            warn(loadMessage(loaded.Error), tr("Error loading textfile"));
+            return false;
+        }
+        m_settings->SetEditFile(AFile);
+        NewFile = false;
+        if (RestorePosition) {
+            QTextCursor cursor = m_editor->textCursor();
+            cursor.setPosition(std::clamp(m_settings->LastEditPos(), 0,
+                                          m_editor->document()->characterCount() - 1));
+            m_editor->setTextCursor(cursor);
+            m_editor->ensureCursorVisible();
+        }
+        if (OpenAnother && TextFileNames::LowerExtension(AFile) != QLatin1String("rtf")) {
+            NewFile = true;
+            m_settings->SetEditFile(NewFileMarker());
+            m_editor->ReleaseFile();
+        } else {
+            addRecent(AFile);
+        }
+        m_editor->SetModified(false);
+    }
+    setReadOnly(false);
+    UpdateCaption();
+    return true;
+}
+
+bool TTextDocumentController::EditorSyncPicFile(const QString& APicFile) {
+    QString paired;
+    if (m_settings->SeparateDir()) {
+        if (!QFileInfo(m_settings->RtfSaveDir()).isDir())
+            m_settings->SetRtfSaveDir(folderOf(APicFile));
+        paired = TextFileNames::PairedTextFile(APicFile, true, m_settings->RtfSaveDir());
+    } else {
+        paired = TextFileNames::PairedTextFile(APicFile, false, QString());
+    }
+    const bool ok = EditorLoadFileOrNew(paired, false, false, true);
+    if (ok)
+        m_settings->SetEditFile(paired);
+    return ok;
+}
+
+bool TTextDocumentController::LoadPictTextStep(const QString& APicFile) {
+    if (!m_settings->EachPhotoApart() || m_host->IsStartingUp())
+        return true;
+    if (!m_settings->SaveDontAsk() || NewFile) {
+        if (TextModified()) {
+            const auto answer =
+                ask(tr("The text in the current file has changed.\nSave this file?"),
+                    tr("Save file?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            if (answer == QMessageBox::Cancel)
+                return false;
+            if (answer == QMessageBox::Yes && !DoTextSave())
+                return false;
+        }
+    } else if (TextModified() && !DoTextSave()) {
+        // A silent save that failed has shown its message; the text must not be replaced.
+        return false;
+    }
+    return EditorSyncPicFile(APicFile);
+}
+
+void TTextDocumentController::SyncFiles() {
+    const QString pict = m_settings->PictFile();
+    if (!m_settings->EachPhotoApart() || pict.isEmpty())
+        return;
+    const QString text = EditFile();
+    bool namesDiffer = false;
+    if (!m_settings->SeparateDir()) {
+        namesDiffer = TextFileNames::RemoveExtension(pict) != TextFileNames::RemoveExtension(text);
+    } else {
+        namesDiffer = TextFileNames::RemoveExtension(nameOf(pict)) !=
+                      TextFileNames::RemoveExtension(nameOf(text));
+        if (!namesDiffer && folderOf(text) != m_settings->RtfSaveDir()) {
+            const auto answer = ask(
+                tr("The directory path of the current textfile is not the same as\nthe selected "
+                   "save directory in advanced options.\nChoose yes if you want to change te "
+                   "path of the current textfile.\nWhen you choose no the path will not be "
+                   "changed for this file\nbut new files will use the selected path."),
+                tr("Pathnames are different"), QMessageBox::Yes | QMessageBox::No);
+            if (answer == QMessageBox::Yes && SaveQuestion())
+                EditorSyncPicFile(pict);
+            return;
+        }
+    }
+    if (!namesDiffer)
+        return;
+    const auto answer = ask(
+        tr("You have chosen the option \"Use the same name for each image\nand its "
+           "corresponding textfile\" but the filenames of the current\nimage and text are "
+           "different.\nDo you want to change the name of the current textfile to that of "
+           "the\nphoto then choose yes.\nWhen you choose no the forementioned option will be "
+           "disabled and\nwhen you choose cancel no changes will be made."),
+        tr("Filenames are different"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        // Replacing a modified text asks first, as every other replacement does.
+        if (SaveQuestion())
+            EditorSyncPicFile(pict);
+    } else if (answer == QMessageBox::No) {
+        m_settings->SetEachPhotoApart(false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving
+
+bool TTextDocumentController::DoTextSave() {
+    if (m_saving)
+        return false;
+    m_saving = true;
+    const auto done = qScopeGuard([this] { m_saving = false; });
+    return NewFile ? DoSaveAs() : DoActualTextSave();
+}
+
+bool TTextDocumentController::DoActualTextSave() {
+    const TextSaveResult result = m_editor->SaveToFile(EditFile(), m_settings->MakeBackup());
+    if (result.Result == TextSaveResult::BackupFailed) {
+        warn(tr("Couldn't make a backup. Your file was not saved! Possibly the old backup is in "
+                "use by another program. Close it there and then try to save again."),
+             tr("Error making backup"));
+        return false;
+    }
+    if (result.Result == TextSaveResult::CreateFailed) {
+        warn(tr("Couldn't Save file. Most likely it is in use by another program. Close it "
+                "there and then try to save again."),
+             tr("Error saving file"));
+        return false;
+    }
+    m_editor->SetModified(false);
+    UpdateCaption();
+    return true;
+}
+
+QString TTextDocumentController::proposedSaveName() const {
+    if (!NewFile)
+        return EditFile();
+    if (m_settings->DefaultNameOfFile() == 1) {
+        const QString pict = nameOf(m_settings->PictFile());
+        return TextFileNames::RemoveExtension(pict) + QStringLiteral(".rtf");
+    }
+    // The first line as the editor shows it, wrapped or not.
+    const QTextBlock first = m_editor->document()->begin();
+    QString line = first.text();
+    if (const QTextLayout* layout = first.layout(); layout && layout->lineCount() > 0) {
+        const QTextLine shown = layout->lineAt(0);
+        line = line.mid(shown.textStart(), shown.textLength());
+    }
+    return TextFileNames::CleanFileName(line) + QStringLiteral(".rtf");
+}
+
+bool TTextDocumentController::DoSaveAs() {
+    const bool wasSaving = m_saving;
+    m_saving = true;
+    const auto done = qScopeGuard([this, wasSaving] { m_saving = wasSaving; });
+
+    QFileDialog dialog(m_host->HostWindow());
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({tr("Rich Text files") + QStringLiteral(" (*.rtf)")});
+    dialog.setDefaultSuffix(QStringLiteral("rtf"));
+    const QString folder = NewFile ? QString() : folderOf(EditFile());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
+    dialog.selectFile(nameOf(proposedSaveName()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+
+    const QString chosen = dialog.selectedFiles().constFirst();
+    m_settings->SetEditFile(chosen);
+    NewFile = false;
+    const bool ok = DoActualTextSave();
+    addRecent(chosen);
+    UpdateCaption();
+    return ok;
+}
+
+void TTextDocumentController::UpdateCaption() {
+    QString caption = m_host->CaptionTitle() + QStringLiteral(" - ") + EditFile();
+    if (TextModified())
+        caption += QLatin1Char(' ') + tr("(Modified)");
+    else
+        ModifiedCaptionSet = false;
+    m_host->HostWindow()->setWindowTitle(caption);
+}
+
+void TTextDocumentController::EditorChange() {
+    if (!ModifiedCaptionSet) {
+        UpdateCaption();
+        ModifiedCaptionSet = TextModified();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening
+
+bool TTextDocumentController::SaveQuestion() {
+    if (!TextModified())
+        return true;
+    const auto answer =
+        ask(tr("The text in the current file has changed.\nSave this file?"), tr("Save file?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes)
+        return DoTextSave();
+    return true;
+}
+
+void TTextDocumentController::OpenEditorFile(const QString& aFile) {
+    if (!SaveQuestion())
+        return;
+    EditorLoadFileOrNew(aFile, false, false, false);
+    SyncFiles();
+    m_host->EditorSelectionChange();
+}
+
+void TTextDocumentController::OpenTextFile(const QString& fileName, bool readOnly) {
+    if (!SaveQuestion())
+        return;
+    EditorLoadFileOrNew(fileName, false, true, false);
+    SyncFiles();
+    setReadOnly(readOnly);
+    m_host->EditorSelectionChange();
+}
+
+void TTextDocumentController::DoFileOpen() {
+    QFileDialog dialog(m_host->HostWindow());
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString imageMasks = QStringLiteral(
+        "*.jpg *.jpeg *.tif *.tiff *.bmp *.gif *.png *.ppm *.pgm *.pbm *.psd *.pdd *.psp *.pcd");
+    const QStringList filters = {
+        tr("Rich Text files") + QStringLiteral(" (*.rtf)"),
+        tr("Image files") + QStringLiteral(" (") + imageMasks + QLatin1Char(')'),
+        tr("All files") + QStringLiteral(" (*)")};
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.constFirst());
+    dialog.setDefaultSuffix(QStringLiteral("rtf"));
+    const QString folder = NewFile ? QString() : folderOf(EditFile());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
+    // Qt's own dialog has no read-only box: it gets one below its file name row.
+    auto* readOnly = new QCheckBox(tr("Open as &read-only"), &dialog);
+    readOnly->setObjectName(QStringLiteral("ReadOnlyBox"));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+
+    const QString chosen = dialog.selectedFiles().constFirst();
+    const bool imagesChosen = dialog.selectedNameFilter() == filters[1];
+    if (!imagesChosen && !m_host->IsImageFile(chosen))
+        OpenTextFile(chosen, readOnly->isChecked());
+    else
+        m_host->OpenPicture(chosen);
+}
+
+void TTextDocumentController::FileHistoryClick(int index) {
+    if (index >= 0 && index < m_recent.Items().size())
+        OpenEditorFile(m_recent.Items()[index]);
+}
+
+void TTextDocumentController::DragDropHandlerDrop(const QStringList& files) {
+    if (files.isEmpty())
+        return;
+    const QString first = files.constFirst();
+    if (m_host->IsImageFile(first))
+        m_host->OpenPicture(first);
+    else
+        OpenEditorFile(first);
+}
+
+bool TTextDocumentController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (m_dropsAccepted && drag->mimeData()->hasUrls()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    } else if (event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (m_dropsAccepted && drop->mimeData()->hasUrls()) {
+            QStringList files;
+            for (const QUrl& url : drop->mimeData()->urls()) {
+                if (url.isLocalFile())
+                    files.append(url.toLocalFile());
+            }
+            drop->acceptProposedAction();
+            // Opening may ask questions; let the drag finish first.
+            QTimer::singleShot(0, this, [this, files] { DragDropHandlerDrop(files); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Recent files, read-only, autosave
+
+void TTextDocumentController::addRecent(const QString& fileName) {
+    const QStringList before = m_recent.Items();
+    m_recent.Add(fileName);
+    if (m_recent.Items() != before) {
+        m_recent.Save(*m_storage);
+        fillReopenMenu();
+    }
+}
+
+void TTextDocumentController::fillReopenMenu() {
+    m_reopenMenu->clear();
+    const QStringList& items = m_recent.Items();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QString label = items[i];
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action =
+            m_reopenMenu->addAction(QString::number(i + 1) + QLatin1Char(' ') + label);
+        connect(action, &QAction::triggered, this,
+                [this, i] { FileHistoryClick(static_cast<int>(i)); });
+    }
+    m_reopenMenu->setEnabled(!items.isEmpty());
+    m_reopenMenu->menuAction()->setEnabled(!items.isEmpty());
+}
+
+void TTextDocumentController::setReadOnly(bool readOnly) {
+    m_editor->setReadOnly(readOnly);
+    QPalette palette = m_editor->palette();
+    palette.setColor(QPalette::Base, readOnly ? m_editor->style()->standardPalette().color(
+                                                    QPalette::Inactive, QPalette::Highlight)
+                                              : m_editor->style()->standardPalette().color(
+                                                    QPalette::Active, QPalette::Base));
+    m_editor->setPalette(palette);
+    m_host->ReadOnlyChanged(readOnly);
+}
+
+void TTextDocumentController::SetTimerInterval() {
+    m_autoSaveTimer->setInterval(m_settings->AutoSaveInterval() * 60000);
+}
+
+void TTextDocumentController::UpdateAutoSave() {
+    SetTimerInterval();
+    if (m_settings->DoAutoSave())
+        m_autoSaveTimer->start();
+    else
+        m_autoSaveTimer->stop();
+}
+
+void TTextDocumentController::AutoSaveTimerTimer() {
+    // A Save As dialog opened by a tick must not be joined by another one.
+    if (m_inAutoSave || m_saving)
+        return;
+    m_inAutoSave = true;
+    m_autoSaveTimer->stop();
+    const auto done = qScopeGuard([this] {
+        m_inAutoSave = false;
+        if (m_settings->DoAutoSave())
+            m_autoSaveTimer->start();
+    });
+    if (TextModified())
+        DoTextSave();
+    m_settings->SaveSettings();
+    m_storage->Flush();
+}

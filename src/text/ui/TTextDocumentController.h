@@ -1,0 +1,96 @@
+// Which file the editor's text belongs to: loading, pairing with the shown image, saving
+// with backups, the caption, the recent files, autosave and dropped files.
+#pragma once
+
+#include "TRecentFiles.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+
+class IniStorage;
+class QMenu;
+class QTimer;
+class TPellRichEdit;
+class TSettingsManager;
+class TextDocumentHost;
+
+class TTextDocumentController : public QObject {
+    Q_OBJECT
+public:
+    TTextDocumentController(TPellRichEdit* editor, TSettingsManager* settings, IniStorage* storage,
+                            TextDocumentHost* host, QObject* parent = nullptr);
+
+    // True while the text has no file name; saving then asks for one.
+    bool NewFile = true;
+    // The caption already carries the modified mark.
+    bool ModifiedCaptionSet = false;
+
+    // The translated marker of an untitled text.
+    static QString NewFileMarker();
+    QString EditFile() const;
+    bool TextModified() const;
+
+    bool EditorLoadFileOrNew(const QString& AFile, bool RestorePosition, bool OpenAnother,
+                             bool IgnoreNotExisting);
+    bool EditorSyncPicFile(const QString& APicFile);
+    // The text step that showing an image runs first; false abandons the image change.
+    bool LoadPictTextStep(const QString& APicFile);
+    void SyncFiles();
+
+    bool DoTextSave();
+    bool DoActualTextSave();
+    bool DoSaveAs();
+    void UpdateCaption();
+    void EditorChange();
+
+    // "The text ... has changed. Save this file?": false when the user cancelled or the
+    // save failed.
+    bool SaveQuestion();
+    void OpenEditorFile(const QString& aFile);
+    void OpenTextFile(const QString& fileName, bool readOnly);
+    void DoFileOpen();
+
+    void FileNewActnExecute() { OpenEditorFile(QString()); }
+    void FileOpenActnExecute() { DoFileOpen(); }
+    void FileSaveActnExecute() { DoTextSave(); }
+    void FileSaveAsActnExecute() { DoSaveAs(); }
+    void FileHistoryClick(int index);
+    void DragDropHandlerDrop(const QStringList& files);
+    // Drops count from the end of the window's first showing on.
+    void SetDropsAccepted(bool accepted) { m_dropsAccepted = accepted; }
+
+    const TRecentFiles& RecentFiles() const { return m_recent; }
+    // The "&Reopen" submenu, kept in step with the list.
+    QMenu* ReopenMenu() const { return m_reopenMenu; }
+
+    QTimer* AutoSaveTimer() const { return m_autoSaveTimer; }
+    void SetTimerInterval();
+    // Starts or stops the timer as DoAutoSave says.
+    void UpdateAutoSave();
+    void AutoSaveTimerTimer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void startNewText(const QString& AFile, bool bound);
+    void addRecent(const QString& fileName);
+    void fillReopenMenu();
+    void setReadOnly(bool readOnly);
+    QString proposedSaveName() const;
+    void warn(const QString& text, const QString& caption);
+    QMessageBox::StandardButton ask(const QString& text, const QString& caption,
+                                    QMessageBox::StandardButtons buttons);
+
+    TPellRichEdit* m_editor;
+    TSettingsManager* m_settings;
+    IniStorage* m_storage;
+    TextDocumentHost* m_host;
+    TRecentFiles m_recent;
+    QMenu* m_reopenMenu = nullptr;
+    QTimer* m_autoSaveTimer = nullptr;
+    bool m_saving = false;
+    bool m_inAutoSave = false;
+    bool m_dropsAccepted = false;
+};

@@ -1,0 +1,51 @@
+// Answers the next modal file dialogs of a test as a user would: each one shown is
+// recorded (object name and proposed file name) and then either gets a file name typed and
+// accepted, or is cancelled (an empty name).
+#pragma once
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <deque>
+
+class FileDialogAnswerer : public QObject {
+public:
+    struct Seen {
+        QString objectName;
+        QString proposed;  // the name in the file name box when it opened
+        QString directory;
+    };
+
+    explicit FileDialogAnswerer(std::deque<QString> answers) : m_answers(std::move(answers)) {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &FileDialogAnswerer::poll);
+        m_timer.start();
+    }
+
+    const std::vector<Seen>& seen() const { return m_seen; }
+
+private:
+    void poll() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->property("answered").toBool())
+            return;
+        dialog->setProperty("answered", true);
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        m_seen.push_back({dialog->objectName(), nameBox ? nameBox->text() : QString(),
+                          dialog->directory().absolutePath()});
+        const QString answer = m_answers.empty() ? QString() : m_answers.front();
+        if (!m_answers.empty())
+            m_answers.pop_front();
+        if (answer.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(answer);
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+
+    QTimer m_timer;
+    std::deque<QString> m_answers;
+    std::vector<Seen> m_seen;
+};
