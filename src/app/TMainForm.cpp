@@ -5,6 +5,9 @@
 #include "EditorLinkAdapter.h"
 #include "ImageAreaLinkAdapter.h"
 #include "PellUtils.h"
+#include "TPellRichEdit.h"
+#include "TTextDocumentController.h"
+#include "TextFileNames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -56,9 +60,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::buildWidgets() {
     m_splitter = new QSplitter(Qt::Vertical, this);
-    m_editor = new QTextEdit(m_splitter);
-    m_editor->setObjectName(QStringLiteral("Editor"));
-    m_editor->setAcceptRichText(true);
+    m_editor = new TPellRichEdit(m_splitter);
     m_imageArea = new QScrollArea(m_splitter);
     m_imageArea->setObjectName(QStringLiteral("ImgView"));
     m_imageArea->setAlignment(Qt::AlignCenter);
@@ -71,9 +73,6 @@ void TMainForm::buildWidgets() {
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 2);
     setCentralWidget(m_splitter);
-
-    m_autoSaveTimer = new QTimer(this);
-    m_autoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
 
     m_editorLink = std::make_unique<EditorLinkAdapter>(m_editor);
     m_imageLink = std::make_unique<ImageAreaLinkAdapter>(m_imageArea);
@@ -91,6 +90,17 @@ void TMainForm::buildActions() {
 void TMainForm::RefreshTranslation() {
     m_fileMenu->setTitle(tr("&File"));
     m_exitAction->setText(tr("E&xit"));
+    if (m_textDocument) {
+        m_fileNewAction->setText(tr("&New rtf textfile"));
+        m_fileNewAction->setToolTip(tr("Create new rtf textfile"));
+        m_fileOpenAction->setText(tr("&Open rtf textfile..."));
+        m_fileOpenAction->setToolTip(tr("Open textfile in rich text format"));
+        m_fileSaveAction->setText(tr("&Save rtf textfile"));
+        m_fileSaveAction->setToolTip(tr("Save a textfile in rich text format"));
+        m_fileSaveAsAction->setText(tr("Save &as..."));
+        m_fileSaveAsAction->setToolTip(tr("Save rtf textfile under another name"));
+        m_textDocument->ReopenMenu()->setTitle(tr("&Reopen"));
+    }
     if (m_settings)
         UpdateCaption();
 }
@@ -107,7 +117,6 @@ void TMainForm::FormCreate() {
     FStartUp = true;
     FUpdating = true;
     MouseMode = pmmMoveImage;
-    ModifiedCaptionSet = false;
     FProjectLoading = false;
 
     m_settings =
@@ -134,10 +143,10 @@ void TMainForm::FormCreate() {
     if (!m_settings->LoadFilesOnStartup())
         m_settings->SetEditFile(QString());
 
+    buildTextDocument();
     EditorLoadFileOrNew(m_settings->EditFile(), true, false, m_settings->EachPhotoApart());
 
-    if (m_settings->DoAutoSave())
-        m_autoSaveTimer->start();
+    m_textDocument->UpdateAutoSave();
     UpdateCaption();
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest,
@@ -147,7 +156,6 @@ void TMainForm::FormCreate() {
 
 void TMainForm::LoadSettings() {
     m_settings->LoadSettings();
-    m_autoSaveTimer->setInterval(m_settings->AutoSaveInterval() * 60000);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -209,9 +217,14 @@ void TMainForm::FormShow() {
     m_editor->setTextCursor(cursor);
     m_editor->ensureCursorVisible();
     FStartUp = false;
+    m_textDocument->SetDropsAccepted(true);
 }
 
 void TMainForm::LoadPict(const QString& fileName, int page) {
+    // The text step comes first: it may save the text, or abandon the change.
+    if (!m_textDocument->LoadPictTextStep(fileName))
+        return;
+    m_settings->SetPictFile(fileName);
     // Until the image view draws pages, the image area names the page it would show.
     m_imageLink->SetCurrentPage(page);
     m_imageLabel->setText(QFileInfo(fileName).fileName());
@@ -220,46 +233,66 @@ void TMainForm::LoadPict(const QString& fileName, int page) {
 // ---------------------------------------------------------------------------------------
 // Text document steps
 
+QTextEdit* TMainForm::Editor() const {
+    return m_editor;
+}
+
+void TMainForm::buildTextDocument() {
+    m_textDocument = new TTextDocumentController(m_editor, m_settings.get(), &m_storage,
+                                                 static_cast<TextDocumentHost*>(this), this);
+    auto add = [this](const char* name, const QKeySequence& key, auto slot) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, m_textDocument, slot);
+        addAction(action);
+        return action;
+    };
+    using C = TTextDocumentController;
+    m_fileNewAction =
+        add("FileNewActn", QKeySequence(Qt::CTRL | Qt::Key_N), &C::FileNewActnExecute);
+    m_fileOpenAction =
+        add("FileOpenActn", QKeySequence(Qt::CTRL | Qt::Key_O), &C::FileOpenActnExecute);
+    m_fileSaveAction =
+        add("FileSaveActn", QKeySequence(Qt::CTRL | Qt::Key_S), &C::FileSaveActnExecute);
+    m_fileSaveAsAction = add("FileSaveAsActn", QKeySequence(Qt::Key_F2), &C::FileSaveAsActnExecute);
+    QAction* first = m_fileMenu->actions().value(0);
+    m_fileMenu->insertAction(first, m_fileNewAction);
+    m_fileMenu->insertAction(first, m_fileOpenAction);
+    m_fileMenu->insertMenu(first, m_textDocument->ReopenMenu());
+    m_fileMenu->insertAction(first, m_fileSaveAction);
+    m_fileMenu->insertAction(first, m_fileSaveAsAction);
+    m_fileMenu->insertSeparator(first);
+    RefreshTranslation();
+}
+
+bool TMainForm::IsImageFile(const QString& fileName) const {
+    static const QStringList extensions = {
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("tif"),
+        QStringLiteral("tiff"), QStringLiteral("bmp"),  QStringLiteral("gif"),
+        QStringLiteral("png"),  QStringLiteral("ppm"),  QStringLiteral("pgm"),
+        QStringLiteral("pbm"),  QStringLiteral("psd"),  QStringLiteral("pdd"),
+        QStringLiteral("psp"),  QStringLiteral("pcd"),  QStringLiteral("pdf")};
+    return extensions.contains(TextFileNames::LowerExtension(fileName));
+}
+
 bool TMainForm::TextModified() const {
-    return m_editor->document()->isModified();
+    return m_textDocument && m_textDocument->TextModified();
 }
 
 bool TMainForm::EditorLoadFileOrNew(const QString& AFile, bool RestorePosition, bool OpenAnother,
                                     bool IgnoreNotExisting) {
-    Q_UNUSED(RestorePosition);
-    Q_UNUSED(OpenAnother);
-    // Reading text files arrives with the text codec; until then every start begins a new
-    // text, bound to the stored name when texts belong to images.
-    m_editor->clear();
-    m_settings->UseParaDefaults();
-    if (IgnoreNotExisting && !AFile.isEmpty()) {
-        m_editFileName = AFile;
-        NewFile = false;
-    } else {
-        m_editFileName = tr("(new)");
-        NewFile = true;
-    }
-    m_editor->document()->setModified(false);
-    UpdateCaption();
-    return true;
+    return m_textDocument->EditorLoadFileOrNew(AFile, RestorePosition, OpenAnother,
+                                               IgnoreNotExisting);
 }
 
 bool TMainForm::DoTextSave() {
-    // Writing text files arrives with the text codec; until then saving is refused rather
-    // than writing a file the program cannot read back.
-    ShowMessageBox(this, tr("Saving texts is not available in this build."), tr("Save file"),
-                   QMessageBox::Warning);
-    return false;
+    return m_textDocument->DoTextSave();
 }
 
 void TMainForm::UpdateCaption() {
-    QString caption = ApplicationTitle() + QStringLiteral(" - ") + m_editFileName;
-    if (TextModified()) {
-        caption += QLatin1Char(' ') + tr("(Modified)");
-    } else {
-        ModifiedCaptionSet = false;
-    }
-    setWindowTitle(caption);
+    if (m_textDocument)
+        m_textDocument->UpdateCaption();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "QuilIniConverter.h"
 #include "TPellForm.h"
 #include "TSettingsManager.h"
+#include "TextDocumentHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,11 +20,13 @@ class QScrollArea;
 class QSessionManager;
 class QSplitter;
 class QTextEdit;
+class TPellRichEdit;
+class TTextDocumentController;
 class QTimer;
 class EditorLinkAdapter;
 class ImageAreaLinkAdapter;
 
-class TMainForm : public QMainWindow, public TPellForm {
+class TMainForm : public QMainWindow, public TPellForm, private TextDocumentHost {
     Q_OBJECT
 public:
     TMainForm(const IniLocation& location, const CommandLineOptions& options,
@@ -37,15 +40,15 @@ public:
 
     TSettingsManager* GlobalSettings() const { return m_settings.get(); }
     IniStorage& IniStorageRef() { return m_storage; }
-    QTextEdit* Editor() const { return m_editor; }
+    QTextEdit* Editor() const;
+    // The file the text belongs to: loading, pairing, saving, recent files, autosave.
+    TTextDocumentController* TextDocument() const { return m_textDocument; }
     const IniLocation& Location() const { return m_location; }
     int DetailLevel() const { return m_options.DetailLevel; }
 
     // State several subsystems read and write.
     bool FStartUp = true;
     bool FUpdating = true;
-    bool NewFile = true;
-    bool ModifiedCaptionSet = false;
     bool FProjectLoading = false;
     bool Correcting = false;
     bool ProjectTimerDeactivated = false;
@@ -86,6 +89,16 @@ private:
     void restorePlacement();
     void savePlacement();
     void LoadPict(const QString& fileName, int page);
+    void buildTextDocument();
+
+    // What the text document controller asks of the window.
+    QWidget* HostWindow() override { return this; }
+    QString CaptionTitle() const override { return ApplicationTitle(); }
+    bool IsStartingUp() const override { return FStartUp; }
+    bool IsImageFile(const QString& fileName) const override;
+    void OpenPicture(const QString& fileName) override { LoadPict(fileName, 1); }
+    void EditorSelectionChange() override {}
+    void ReadOnlyChanged(bool) override {}
 
     IniLocation m_location;
     CommandLineOptions m_options;
@@ -95,14 +108,17 @@ private:
     std::unique_ptr<ImageAreaLinkAdapter> m_imageLink;
 
     QSplitter* m_splitter = nullptr;
-    QTextEdit* m_editor = nullptr;
+    TPellRichEdit* m_editor = nullptr;
+    TTextDocumentController* m_textDocument = nullptr;
     QScrollArea* m_imageArea = nullptr;
     QLabel* m_imageLabel = nullptr;
-    QTimer* m_autoSaveTimer = nullptr;
     QAction* m_exitAction = nullptr;
+    QAction* m_fileNewAction = nullptr;
+    QAction* m_fileOpenAction = nullptr;
+    QAction* m_fileSaveAction = nullptr;
+    QAction* m_fileSaveAsAction = nullptr;
     QMenu* m_fileMenu = nullptr;
 
-    QString m_editFileName;
     bool m_shown = false;
     bool m_destroyed = false;
 };

@@ -1,6 +1,7 @@
 // The main window's life end to end: first start and close, a second start reading the
 // same values, the close question, the refusal during a PDF extraction, and a damaged
 // settings file.
+#include "../text/FileDialogAnswerer.h"
 #include "IniFile.h"
 #include "MessageBoxAnswerer.h"
 #include "QuilIniConverter.h"
@@ -78,7 +79,7 @@ private slots:
         QTest::addColumn<bool>("closes");
         QTest::newRow("cancel keeps the window and the text") << QMessageBox::Cancel << false;
         QTest::newRow("no closes without saving") << QMessageBox::No << true;
-        // Saving an untitled text is refused here, so Yes keeps the window open.
+        // Yes on an untitled text opens Save As; cancelling it keeps the window open.
         QTest::newRow("yes with a failed save keeps the window") << QMessageBox::Yes << false;
     }
     void closeQuestion() {
@@ -89,7 +90,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::keyClicks(w.Editor(), "A line of text");
         MessageBoxAnswerer answerer({answer, QMessageBox::Ok});
+        FileDialogAnswerer saveAs({QString()});
         QCOMPARE(w.close(), closes);
+        QCOMPARE(saveAs.seen().size(), size_t(answer == QMessageBox::Yes ? 1 : 0));
         QVERIFY(!answerer.seen().empty());
         QCOMPARE(answerer.seen().front().caption, QString("Save file?"));
         QCOMPARE(answerer.seen().front().text,
@@ -150,7 +153,7 @@ private slots:
         TMainForm w(where, {});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.GlobalSettings()->EditFile(), QString());
+        QCOMPARE(w.GlobalSettings()->EditFile(), QString("(new)"));  // the untitled marker
         QVERIFY(w.windowTitle().endsWith("(new)"));
         QVERIFY(w.close());
     }
