@@ -3,7 +3,9 @@
 // bitmap's own memory, after which one pass turns its byte order into ours.
 #include "TiffGraphic.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <tiffio.h>
 
@@ -181,6 +183,64 @@ TLoadResult TTIFFGraphic::Decode(const uchar* data, qint64 size, int index) {
     const qint64 rawBytes = (qint64(width) * bits * samples + 7) / 8 * height;
     if (encoded * maxRatio(compression, width) < rawBytes)
         return fail(TLoadFailure::CorruptData);
+
+    uint16_t photometric = PHOTOMETRIC_MINISBLACK, planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
+    const bool grey =
+        photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    // Most archive scans: 8-bit grey or RGB, or bilevel, in strips. They are converted
+    // straight from the decoded strips, skipping libtiff's general RGBA path.
+    if (!tiled && planar == PLANARCONFIG_CONTIG &&
+        ((bits == 8 && samples == 1 && grey) ||
+         (bits == 8 && samples >= 3 && samples <= 4 && photometric == PHOTOMETRIC_RGB) ||
+         (bits == 1 && samples == 1 && grey))) {
+        if (TLoadResult res = AllocateImage(width, height); !res)
+            return res;
+        uint32_t rowsPerStrip = height;
+        TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
+        const tmsize_t rowBytes = TIFFScanlineSize(tif.get());
+        const tmsize_t stripBytes = TIFFStripSize(tif.get());
+        if (rowBytes <= 0 || stripBytes <= 0)
+            return fail(TLoadFailure::CorruptData);
+        std::vector<uchar> strip;
+        try {
+            strip.resize(size_t(stripBytes));
+        } catch (const std::bad_alloc&) {
+            return fail(TLoadFailure::OutOfMemory);
+        }
+        const bool whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
+        quint32 bilevel[2] = {whiteIsZero ? 0xFFFFFFFFu : 0xFF000000u,
+                              whiteIsZero ? 0xFF000000u : 0xFFFFFFFFu};
+        for (uint32_t first = 0, s = 0; first < height; first += rowsPerStrip, ++s) {
+            const uint32_t rows = std::min(rowsPerStrip, height - first);
+            const tmsize_t got = TIFFReadEncodedStrip(tif.get(), s, strip.data(), stripBytes);
+            if (got < tmsize_t(rows) * rowBytes || !src.error.isEmpty())
+                return fail(TLoadFailure::CorruptData);
+            for (uint32_t r = 0; r < rows; ++r) {
+                const uchar* in = strip.data() + size_t(r) * size_t(rowBytes);
+                quint32* out = reinterpret_cast<quint32*>(m_image.scanLine(int(first + r)));
+                if (bits == 1) {
+                    for (uint32_t x = 0; x < width; ++x)
+                        out[x] = bilevel[(in[x >> 3] >> (7 - (x & 7))) & 1];
+                } else if (samples == 1) {
+                    for (uint32_t x = 0; x < width; ++x) {
+                        const quint32 v = whiteIsZero ? 255u - in[x] : in[x];
+                        out[x] = 0xFF000000u | v * 0x010101u;
+                    }
+                } else {
+                    for (uint32_t x = 0; x < width; ++x, in += samples)
+                        out[x] =
+                            0xFF000000u | (quint32(in[0]) << 16) | (quint32(in[1]) << 8) | in[2];
+                }
+            }
+        }
+        m_orientation = orientation;
+        if (orientation != ORIENTATION_TOPLEFT)
+            m_image = ImageOrientation::Upright(m_image, orientation);
+        return TLoadResult::Success();
+    }
 
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tif.get(), message))
