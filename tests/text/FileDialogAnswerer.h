@@ -41,7 +41,11 @@ private:
             dialog->reject();
             return;
         }
-        dialog->selectFile(answer);
+        // typed into the name box, as a user would; a full path leaves the folder behind
+        if (nameBox)
+            nameBox->setText(answer);
+        else
+            dialog->selectFile(answer);
         QMetaObject::invokeMethod(dialog, "accept");
     }
 

@@ -1,0 +1,458 @@
+// The text file as a user meets it in the real main window: texts bound to images, the
+// questions before a text is replaced, saving with backups, the caption, the recent list,
+// autosave and files that are in use or broken.
+#include "../app/MessageBoxAnswerer.h"
+#include "FileDialogAnswerer.h"
+#include "IniFile.h"
+#include "QuilIniConverter.h"
+#include "RtfReader.h"
+#include "TMainForm.h"
+#include "TTextDocumentController.h"
+#include "TTextFileLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quillan 2.6.0 BETA");
+
+QByteArray readFile(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString rtfText(const QString& name) {
+    QTextDocument doc;
+    if (!RtfReader::Read(readFile(name), &doc).Ok)
+        return QStringLiteral("<unreadable>");
+    return doc.toPlainText();
+}
+
+void writeRtf(const QString& name, const QString& text) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi " + text.toLatin1() + "}");
+}
+
+}  // namespace
+
+class tst_TextDocumentFlow : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TMainForm> m_window;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    TTextDocumentController* text() const { return m_window->TextDocument(); }
+    TSettingsManager* settings() const { return m_window->GlobalSettings(); }
+    QTextEdit* editor() const { return m_window->Editor(); }
+
+    void startWindow() {
+        IniLocatorInput in;
+        in.appDataFolder = path(QStringLiteral("config"));
+        in.programFolder = path(QStringLiteral("program"));
+        in.language = QStringLiteral("en");
+        const IniLocatorResult r = LocateIniFile(in);
+        QVERIFY(r.ok);
+        m_location = r.location;
+        m_window = std::make_unique<TMainForm>(r.location, CommandLineOptions{});
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        settings()->SetMakeBackup(true);
+        settings()->SetSeparateDir(false);
+    }
+    // Shows an image the way the image side does: the text step, then the image is current.
+    bool showImage(const QString& name) {
+        if (!text()->LoadPictTextStep(path(name)))
+            return false;
+        settings()->SetPictFile(path(name));
+        return true;
+    }
+    void type(const QString& s) { QTest::keyClicks(editor(), s); }
+    IniLocation m_location;
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        startWindow();
+    }
+    void cleanup() {
+        if (m_window) {
+            m_window->TextDocument()->SetDropsAccepted(false);
+            editor()->document()->setModified(false);
+            m_window->close();
+        }
+        m_window.reset();
+    }
+
+    void boundTextIsCreatedByTheFirstSave() {
+        settings()->SetEachPhotoApart(true);
+        QVERIFY(showImage(QStringLiteral("a.jpg")));
+        QVERIFY(text()->EditorSyncPicFile(path(QStringLiteral("b.jpg"))));
+        QCOMPARE(m_window->windowTitle(), kTitle + " - " + path(QStringLiteral("b.rtf")));
+        QVERIFY(!QFile::exists(path(QStringLiteral("b.rtf"))));
+        QVERIFY(!text()->NewFile);
+
+        type(QStringLiteral("Line one"));
+        QCOMPARE(m_window->windowTitle(),
+                 kTitle + " - " + path(QStringLiteral("b.rtf")) + " (Modified)");
+        FileDialogAnswerer dialogs({});
+        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(dialogs.seen().empty());
+        QCOMPARE(rtfText(path(QStringLiteral("b.rtf"))), QStringLiteral("Line one"));
+        QVERIFY(!QFile::exists(path(QStringLiteral("b.~rtf"))));  // no previous version
+        QCOMPARE(m_window->windowTitle(), kTitle + " - " + path(QStringLiteral("b.rtf")));
+        QCOMPARE(text()->RecentFiles().Items().value(0), path(QStringLiteral("b.rtf")));
+    }
+
+    void textStepOfAnImageChange_data() {
+        QTest::addColumn<bool>("saveDontAsk");
+        QTest::addColumn<bool>("untitled");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<QString>("savedText");  // a.rtf afterwards
+        QTest::addColumn<QStringList>("captions");
+
+        const QString save = QStringLiteral("Save file?");
+        const QString error = QStringLiteral("Error saving file");
+        QTest::newRow("cancel keeps image and text")
+            << false << false << false << QMessageBox::Cancel << false << "old"
+            << QStringList{save};
+        QTest::newRow("no drops the changes")
+            << false << false << false << QMessageBox::No << true << "old" << QStringList{save};
+        QTest::newRow("yes saves first")
+            << false << false << false << QMessageBox::Yes << true << "oldnew" << QStringList{save};
+        QTest::newRow("yes with a failed save keeps the text")
+            << false << false << true << QMessageBox::Yes << false << "old"
+            << QStringList{save, error};
+        QTest::newRow("SaveDontAsk saves silently")
+            << true << false << false << QMessageBox::NoButton << true << "oldnew" << QStringList{};
+        QTest::newRow("SaveDontAsk with a failed save keeps the text")
+            << true << false << true << QMessageBox::NoButton << false << "old"
+            << QStringList{error};
+        QTest::newRow("SaveDontAsk still asks for an untitled text")
+            << true << true << false << QMessageBox::No << true << "old" << QStringList{save};
+    }
+    void textStepOfAnImageChange() {
+        QFETCH(bool, saveDontAsk);
+        QFETCH(bool, untitled);
+        QFETCH(bool, locked);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, goesOn);
+        QFETCH(QString, savedText);
+        QFETCH(QStringList, captions);
+
+        writeRtf(path(QStringLiteral("a.rtf")), QStringLiteral("old"));
+        settings()->SetEachPhotoApart(true);
+        settings()->SetSaveDontAsk(saveDontAsk);
+        QVERIFY(showImage(QStringLiteral("a.jpg")));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("old"));
+        if (untitled)
+            QVERIFY(text()->EditorLoadFileOrNew(QString(), false, false, false));
+        editor()->moveCursor(QTextCursor::End);
+        type(QStringLiteral("new"));
+        const QString typed = editor()->toPlainText();
+
+        if (locked) {
+            // Something the save cannot replace now stands under the file's name.
+            settings()->SetMakeBackup(false);
+            QVERIFY(QFile::rename(path(QStringLiteral("a.rtf")), path(QStringLiteral("a.keep"))));
+            QVERIFY(QDir().mkdir(path(QStringLiteral("a.rtf"))));
+        }
+        MessageBoxAnswerer boxes({answer, QMessageBox::Ok});
+        FileDialogAnswerer dialogs({});
+        QCOMPARE(showImage(QStringLiteral("b.jpg")), goesOn);
+        if (locked) {
+            QVERIFY(QDir().rmdir(path(QStringLiteral("a.rtf"))));
+            QVERIFY(QFile::rename(path(QStringLiteral("a.keep")), path(QStringLiteral("a.rtf"))));
+        }
+
+        QStringList seen;
+        for (const auto& box : boxes.seen())
+            seen.append(box.caption);
+        QCOMPARE(seen, captions);
+        QCOMPARE(rtfText(path(QStringLiteral("a.rtf"))), savedText);
+        if (goesOn) {
+            QCOMPARE(text()->EditFile(), path(QStringLiteral("b.rtf")));
+            QCOMPARE(editor()->toPlainText(), QString());
+        } else {
+            QCOMPARE(editor()->toPlainText(), typed);
+            QVERIFY(text()->TextModified());
+            QCOMPARE(settings()->PictFile(), path(QStringLiteral("a.jpg")));
+        }
+    }
+
+    void syncFilesNameQuestion_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QString>("editFile");
+        QTest::addColumn<bool>("eachPhotoApart");
+        QTest::newRow("yes opens the paired text") << QMessageBox::Yes << "p.rtf" << true;
+        QTest::newRow("no switches the pairing off") << QMessageBox::No << "other.rtf" << false;
+        QTest::newRow("cancel changes nothing") << QMessageBox::Cancel << "other.rtf" << true;
+    }
+    void syncFilesNameQuestion() {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QString, editFile);
+        QFETCH(bool, eachPhotoApart);
+        writeRtf(path(QStringLiteral("other.rtf")), QStringLiteral("other"));
+        settings()->SetEachPhotoApart(true);
+        settings()->SetPictFile(path(QStringLiteral("p.jpg")));
+        MessageBoxAnswerer boxes({answer});
+        text()->OpenEditorFile(path(QStringLiteral("other.rtf")));
+        QCOMPARE(boxes.seen().size(), size_t(1));
+        QCOMPARE(boxes.seen()[0].caption, QStringLiteral("Filenames are different"));
+        QCOMPARE(text()->EditFile(), path(editFile));
+        QCOMPARE(settings()->EachPhotoApart(), eachPhotoApart);
+    }
+
+    void syncFilesAsksBeforeReplacingAModifiedText() {
+        writeRtf(path(QStringLiteral("other.rtf")), QStringLiteral("other"));
+        settings()->SetPictFile(path(QStringLiteral("p.jpg")));
+        text()->OpenEditorFile(path(QStringLiteral("other.rtf")));
+        type(QStringLiteral(" typed"));
+        settings()->SetEachPhotoApart(true);
+        // the options dialog calls SyncFiles: Yes to the name question, then Cancel
+        MessageBoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Cancel});
+        text()->SyncFiles();
+        QCOMPARE(boxes.seen().size(), size_t(2));
+        QCOMPARE(boxes.seen()[1].caption, QStringLiteral("Save file?"));
+        QCOMPARE(text()->EditFile(), path(QStringLiteral("other.rtf")));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("other typed"));
+    }
+
+    void syncFilesPathQuestion() {
+        QDir().mkpath(path(QStringLiteral("texts")));
+        writeRtf(path(QStringLiteral("p.rtf")), QStringLiteral("beside"));
+        settings()->SetSeparateDir(true);
+        settings()->SetRtfSaveDir(path(QStringLiteral("texts/")));
+        settings()->SetPictFile(path(QStringLiteral("p.jpg")));
+        text()->OpenEditorFile(path(QStringLiteral("p.rtf")));
+        settings()->SetEachPhotoApart(true);
+        MessageBoxAnswerer boxes({QMessageBox::Yes});
+        text()->SyncFiles();
+        QCOMPARE(boxes.seen().size(), size_t(1));
+        QCOMPARE(boxes.seen()[0].caption, QStringLiteral("Pathnames are different"));
+        QCOMPARE(text()->EditFile(), path(QStringLiteral("texts/p.rtf")));
+    }
+
+    void separateDirThatVanishedFollowsTheImage() {
+        settings()->SetEachPhotoApart(true);
+        settings()->SetSeparateDir(true);
+        settings()->SetRtfSaveDir(path(QStringLiteral("gone/")));
+        QVERIFY(showImage(QStringLiteral("c.jpg")));
+        QCOMPARE(settings()->RtfSaveDir(), m_dir->path() + QLatin1Char('/'));
+        QCOMPARE(text()->EditFile(), path(QStringLiteral("c.rtf")));
+    }
+
+    void backupsAcrossTwoSavesAndALockedBackup() {
+        writeRtf(path(QStringLiteral("a.rtf")), QStringLiteral("v0"));
+        text()->OpenEditorFile(path(QStringLiteral("a.rtf")));
+        editor()->moveCursor(QTextCursor::End);
+        type(QStringLiteral("1"));
+        QVERIFY(text()->DoTextSave());
+        type(QStringLiteral("2"));
+        QVERIFY(text()->DoTextSave());
+        QCOMPARE(rtfText(path(QStringLiteral("a.rtf"))), QStringLiteral("v012"));
+        QCOMPARE(rtfText(path(QStringLiteral("a.~rtf"))), QStringLiteral("v01"));
+
+        TTextFileLock otherProgram;
+        QVERIFY(otherProgram.Hold(path(QStringLiteral("a.~rtf"))));
+        type(QStringLiteral("3"));
+        MessageBoxAnswerer boxes({QMessageBox::Ok});
+        QVERIFY(!text()->DoTextSave());
+        QCOMPARE(boxes.seen().size(), size_t(1));
+        QCOMPARE(boxes.seen()[0].caption, QStringLiteral("Error making backup"));
+        QCOMPARE(rtfText(path(QStringLiteral("a.rtf"))), QStringLiteral("v012"));
+        QCOMPARE(rtfText(path(QStringLiteral("a.~rtf"))), QStringLiteral("v01"));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("v0123"));
+        QVERIFY(m_window->windowTitle().endsWith(QStringLiteral("(Modified)")));
+    }
+
+    void saveAsProposesACleanedName_data() {
+        QTest::addColumn<int>("defaultNameOfFile");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("from the first line") << 0 << "Letter 34 (copy).rtf";
+        QTest::newRow("from the image") << 1 << "scan 7.rtf";
+    }
+    void saveAsProposesACleanedName() {
+        QFETCH(int, defaultNameOfFile);
+        QFETCH(QString, proposed);
+        settings()->SetDefaultNameOfFile(defaultNameOfFile);
+        settings()->SetPictFile(path(QStringLiteral("scan 7.jpg")));
+        type(QStringLiteral("Letter: 3/4 (\"copy\")"));
+        FileDialogAnswerer dialogs({path(QStringLiteral("saved.rtf"))});
+        QVERIFY(text()->DoTextSave());
+        QCOMPARE(dialogs.seen().size(), size_t(1));
+        QCOMPARE(dialogs.seen()[0].proposed, proposed);
+        QCOMPARE(text()->EditFile(), path(QStringLiteral("saved.rtf")));
+        QVERIFY(!text()->NewFile);
+        QCOMPARE(rtfText(path(QStringLiteral("saved.rtf"))),
+                 QStringLiteral("Letter: 3/4 (\"copy\")"));
+    }
+
+    void recentListKeepsTenExactNames() {
+        for (int i = 0; i < 11; ++i) {
+            writeRtf(path(QStringLiteral("f%1.rtf").arg(i)), QStringLiteral("x"));
+            text()->OpenEditorFile(path(QStringLiteral("f%1.rtf").arg(i)));
+        }
+        text()->OpenEditorFile(path(QStringLiteral("f5.rtf")));  // already there: stays put
+        writeRtf(path(QStringLiteral("F10.rtf")), QStringLiteral("y"));
+        text()->OpenEditorFile(path(QStringLiteral("F10.rtf")));  // another file on Linux
+        const QStringList items = text()->RecentFiles().Items();
+        QCOMPARE(items.size(), 10);
+        QCOMPARE(items[0], path(QStringLiteral("F10.rtf")));
+        QCOMPARE(items[1], path(QStringLiteral("f10.rtf")));
+        QCOMPARE(items[6], path(QStringLiteral("f5.rtf")));
+        QCOMPARE(items[9], path(QStringLiteral("f2.rtf")));
+        const QList<QAction*> entries = text()->ReopenMenu()->actions();
+        QCOMPARE(entries.size(), 10);
+        QCOMPARE(entries[0]->text(), QStringLiteral("1 ") + path(QStringLiteral("F10.rtf")));
+        entries[9]->trigger();
+        QCOMPARE(text()->EditFile(), path(QStringLiteral("f2.rtf")));
+
+        QVERIFY(m_window->close());
+        m_window.reset();
+        IniFile ini;
+        QCOMPARE(ini.load(m_location.IniFilePath).status, IniFile::LoadStatus::Ok);
+        QCOMPARE(
+            ini.value(QStringLiteral("TMainForm\\TMainForm.FileHistory"), QStringLiteral("Item_0"))
+                .value_or(QString()),
+            path(QStringLiteral("F10.rtf")));
+    }
+
+    void fileInUseOrBrokenIsRefused_data() {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("in use") << true << QByteArray("{\\rtf1 theirs}")
+                                << "It is in use by another program!";
+        QTest::newRow("broken") << false << QByteArray("{\\rtf1 {\\b cut off")
+                                << "The file is incomplete: it ends before its last group is "
+                                   "closed.";
+    }
+    void fileInUseOrBrokenIsRefused() {
+        QFETCH(bool, locked);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        writeRtf(path(QStringLiteral("mine.rtf")), QStringLiteral("mine"));
+        text()->OpenEditorFile(path(QStringLiteral("mine.rtf")));
+        type(QStringLiteral("+"));
+        const QString typed = editor()->toPlainText();
+        const QString name = path(QStringLiteral("theirs.rtf"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        TTextFileLock otherProgram;
+        if (locked)
+            QVERIFY(otherProgram.Hold(name));
+
+        MessageBoxAnswerer boxes({QMessageBox::No, QMessageBox::Ok});
+        text()->OpenEditorFile(name);
+        QCOMPARE(boxes.seen().size(), size_t(2));
+        QCOMPARE(boxes.seen()[1].caption, QStringLiteral("Error loading textfile"));
+        QCOMPARE(boxes.seen()[1].text,
+                 QStringLiteral("Cannot load textfile %1.\n%2").arg(name, reason));
+        QCOMPARE(editor()->toPlainText(), typed);
+        QCOMPARE(text()->EditFile(), path(QStringLiteral("mine.rtf")));
+    }
+
+    void plainTextFiles() {
+        const QString notes = path(QStringLiteral("notes.txt"));
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Plain words\n");
+        file.close();
+        // through the open dialog: an untitled text
+        text()->OpenTextFile(notes, false);
+        QVERIFY(text()->NewFile);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("Plain words\n"));
+        // by name (recent list, drop): loaded under its own name, saved as plain text
+        text()->OpenEditorFile(notes);
+        QCOMPARE(text()->EditFile(), notes);
+        editor()->moveCursor(QTextCursor::End);
+        type(QStringLiteral("more"));
+        QVERIFY(text()->DoTextSave());
+        QCOMPARE(readFile(notes), QByteArray("Plain words\nmore"));
+    }
+
+    void droppedFileOpensAsText() {
+        writeRtf(path(QStringLiteral("dropped.rtf")), QStringLiteral("dropped"));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path(QStringLiteral("dropped.rtf")))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        QTRY_COMPARE(text()->EditFile(), path(QStringLiteral("dropped.rtf")));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("dropped"));
+    }
+
+    void autosaveTick() {
+        writeRtf(path(QStringLiteral("auto.rtf")), QStringLiteral("a"));
+        text()->OpenEditorFile(path(QStringLiteral("auto.rtf")));
+        settings()->SetDoAutoSave(true);
+        text()->UpdateAutoSave();
+        editor()->moveCursor(QTextCursor::End);
+        type(QStringLiteral("b"));
+        settings()->SetZoomStep(42);
+        text()->AutoSaveTimer()->setInterval(1);
+        QTRY_COMPARE(text()->TextModified(), false);
+        QCOMPARE(rtfText(path(QStringLiteral("auto.rtf"))), QStringLiteral("ab"));
+        IniFile ini;  // the settings file was written too
+        QCOMPARE(ini.load(m_location.IniFilePath).status, IniFile::LoadStatus::Ok);
+        QCOMPARE(
+            ini.value(QStringLiteral("TMainForm"), QStringLiteral("ZoomStep")).value_or(QString()),
+            QStringLiteral("42"));
+        QVERIFY(text()->AutoSaveTimer()->isActive());
+    }
+
+    void autosaveOfAnUntitledTextOpensOneDialog() {
+        settings()->SetDoAutoSave(true);
+        text()->UpdateAutoSave();
+        type(QStringLiteral("untitled"));
+        // a second tick arrives while the first one's Save As dialog is open
+        bool timerStoppedMeanwhile = false;
+        QTimer::singleShot(5, text(), [&] {
+            timerStoppedMeanwhile = !text()->AutoSaveTimer()->isActive();
+            text()->AutoSaveTimerTimer();
+        });
+        FileDialogAnswerer dialogs({QString(), QString()});
+        text()->AutoSaveTimerTimer();
+        QCOMPARE(dialogs.seen().size(), size_t(1));
+        QVERIFY(timerStoppedMeanwhile);
+        QVERIFY(text()->TextModified());
+        QVERIFY(text()->AutoSaveTimer()->isActive());
+    }
+
+    void captionFollowsTheModifiedState() {
+        QCOMPARE(m_window->windowTitle(), kTitle + QStringLiteral(" - (new)"));
+        type(QStringLiteral("x"));
+        QCOMPARE(m_window->windowTitle(), kTitle + QStringLiteral(" - (new) (Modified)"));
+        FileDialogAnswerer dialogs({path(QStringLiteral("c.rtf"))});
+        QTest::keyClick(m_window.get(), Qt::Key_F2);
+        QCOMPARE(m_window->windowTitle(), kTitle + " - " + path(QStringLiteral("c.rtf")));
+        type(QStringLiteral("y"));
+        QCOMPARE(m_window->windowTitle(),
+                 kTitle + " - " + path(QStringLiteral("c.rtf")) + " (Modified)");
+    }
+};
+
+QTEST_MAIN(tst_TextDocumentFlow)
+#include "tst_TextDocumentFlow.moc"
