@@ -1,0 +1,108 @@
+// The image list's rules; see the header.
+#include "ImageListRules.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+
+namespace ImageListRules {
+
+QStringList ImageMasks(bool withPdf) {
+    QStringList masks = {"*.jp*g", "*.bmp", "*.gif", "*.png", "*.tif*", "*.pcd",
+                         "*.ppm",  "*.pgm", "*.pbm", "*.psp", "*.psd",  "*.pdd"};
+    if (withPdf)
+        masks << QStringLiteral("*.pdf");
+    return masks;
+}
+
+void SortNatural(QStringList& paths) {
+    // The C locale's collator ignores numeric mode; a named locale keeps natural order
+    // whatever the environment says.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Equal under the collator (names differing only by case): keep a stable, total order.
+    std::stable_sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) {
+        const int c = collator.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+std::optional<QStringList> FindImages(const QString& folder, const QStringList& masks) {
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists() || !QFileInfo(folder).isReadable())
+        return std::nullopt;
+    dir.setNameFilters(masks);
+    dir.setFilter(QDir::Files | QDir::Hidden);
+    dir.setSorting(QDir::NoSort);
+    QStringList paths;
+    const QStringList names = dir.entryList();
+    paths.reserve(names.size());
+    for (const QString& name : names)
+        paths << dir.filePath(name);
+    SortNatural(paths);
+    return paths;
+}
+
+QString GetImageNameWithPage(const QString& file, int page, int pageCount) {
+    if (pageCount < 2)
+        return file;
+    return QStringLiteral("%1 [p. %2]").arg(file).arg(page, 3, 10, QLatin1Char('0'));
+}
+
+TImageEntry SplitImageEntry(const QString& entry) {
+    if (!entry.endsWith(QLatin1Char(']')))
+        return {entry, 1};
+    const int at = entry.lastIndexOf(QLatin1String(" [p."));
+    if (at < 0)
+        return {entry, 1};
+    bool ok = false;
+    const int page = entry.mid(at + 5, entry.size() - 1 - (at + 5)).trimmed().toInt(&ok);
+    return {entry.left(at), ok ? page : 1};
+}
+
+TPictList BuildPictList(const QStringList& sortedPaths, const QString& pictFile, int pageCount,
+                        int currentPage) {
+    TPictList list;
+    list.files = sortedPaths;
+    auto addItems = [&](const QString& path) {
+        const QString name = QFileInfo(path).fileName();
+        if (pageCount < 2) {
+            list.items << name;
+            return;
+        }
+        for (int p = 1; p <= pageCount; ++p)
+            list.items << GetImageNameWithPage(name, p, pageCount);
+    };
+    for (int i = 0; i < sortedPaths.size(); ++i) {
+        const QString& path = sortedPaths.at(i);
+        if (path == pictFile && list.sel < 0) {
+            list.sel = i;
+            addItems(path);
+        } else {
+            list.items << QFileInfo(path).fileName();
+        }
+    }
+    if (list.sel < 0 && !pictFile.isEmpty()) {
+        list.sel = int(list.files.size());
+        list.files << pictFile;
+        addItems(pictFile);
+    }
+    if (list.sel >= 0 && pageCount > 1) {
+        QStringList pages;
+        for (int p = 1; p <= pageCount; ++p)
+            pages << GetImageNameWithPage(pictFile, p, pageCount);
+        list.files.removeAt(list.sel);
+        for (int p = 0; p < pages.size(); ++p)
+            list.files.insert(list.sel + p, pages.at(p));
+        list.sel += std::clamp(currentPage, 1, pageCount) - 1;
+    }
+    return list;
+}
+
+}  // namespace ImageListRules

@@ -1,0 +1,46 @@
+// The rules of the image list: which files of a folder are listed, their natural order,
+// the names of page entries of a multi-page file and how an entry splits back into file
+// and page, and how the list is built around the image shown.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace ImageListRules {
+
+// The folder search's masks; "*.pdf" only when PDF files can be shown.
+QStringList ImageMasks(bool withPdf);
+
+// Natural order: letters without regard to case, runs of digits by their value.
+void SortNatural(QStringList& paths);
+
+// Files of `folder` (no subfolders) whose names match a mask, as full paths in natural
+// order; nothing when the folder cannot be read.
+std::optional<QStringList> FindImages(const QString& folder, const QStringList& masks);
+
+// `file` itself when the image shown has fewer than two pages, else `file [p. 007]`.
+QString GetImageNameWithPage(const QString& file, int page, int pageCount);
+
+struct TImageEntry {
+    QString file;
+    int page = 1;
+};
+
+// The reverse of GetImageNameWithPage. Split at the last " [p.", so a folder whose name
+// holds " [p." keeps its path whole.
+TImageEntry SplitImageEntry(const QString& entry);
+
+struct TPictList {
+    QStringList files;  // full paths, page entries for the pages of the image shown
+    QStringList items;  // the same without the folder
+    int sel = -1;       // the entry of the image shown
+};
+
+// The list around the image shown: its file becomes one entry per page when it has two or
+// more; when the search did not find it (another folder, a name no mask matches) it is
+// appended at the end.
+TPictList BuildPictList(const QStringList& sortedPaths, const QString& pictFile, int pageCount,
+                        int currentPage);
+
+}  // namespace ImageListRules

@@ -1,0 +1,122 @@
+// Page decoding and prefetch; see the header.
+#include "PageDecoder.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+
+#include "FileFormatList.h"
+#include "GraphicExGraphic.h"
+
+bool FileUnchanged(const TDecodedPage& decoded) {
+    const QFileInfo info(decoded.file);
+    return info.exists() && info.lastModified() == decoded.modified && info.size() == decoded.size;
+}
+
+TDecodedPage DecodePage(const TFileFormatList& formats, const QString& file, int page,
+                        bool autoRotate) {
+    TDecodedPage out;
+    out.file = file;
+    out.page = page;
+    const QFileInfo info(file);
+    out.modified = info.lastModified();
+    out.size = info.size();
+    const TGraphicClass cls = formats.GraphicFromContent(file);
+    if (!cls || !cls->create) {
+        out.result = TLoadResult::Fail(TLoadFailure::InvalidGraphic);
+        return out;
+    }
+    std::unique_ptr<TGraphicExGraphic> graphic = cls->create();
+    if (!graphic) {
+        out.result = TLoadResult::Fail(TLoadFailure::InvalidGraphic);
+        return out;
+    }
+    graphic->SetAutoCorrectOrientation(autoRotate);
+    out.result = graphic->LoadFromFileByIndex(file, std::max(0, page - 1));
+    if (!out.result.ok())
+        return out;
+    out.pageCount = std::max(1, graphic->ImageCount());
+    out.image = graphic->TakeImage();
+    if (out.image.format() != QImage::Format_RGB32)
+        out.image = out.image.convertToFormat(QImage::Format_RGB32);
+    if (out.image.isNull())
+        out.result = TLoadResult::Fail(TLoadFailure::OutOfMemory);
+    return out;
+}
+
+TPagePrefetcher::TPagePrefetcher(const TFileFormatList& formats, QObject* parent)
+    : QObject(parent), m_formats(formats) {
+    // One decode at a time: the user-interface thread's renders keep the other core.
+    m_pool.setMaxThreadCount(1);
+}
+
+TPagePrefetcher::~TPagePrefetcher() {
+    *m_alive = false;
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+QString TPagePrefetcher::key(const QString& file, int page, bool autoRotate) {
+    return QStringLiteral("%1|%2|%3").arg(file).arg(page).arg(autoRotate ? 1 : 0);
+}
+
+void TPagePrefetcher::Prefetch(const QList<QPair<QString, int>>& pages, bool autoRotate) {
+    ++m_generation;
+    m_pool.clear();
+    QHash<QString, TDecodedPage> keep;
+    QHash<QString, quint64> pending;
+    for (const auto& [file, page] : pages) {
+        const QString k = key(file, page, autoRotate);
+        auto found = m_ready.find(k);
+        if (found != m_ready.end() && FileUnchanged(found.value())) {
+            keep.insert(k, found.value());
+            continue;
+        }
+        pending.insert(k, m_generation);
+        const quint64 generation = m_generation;
+        QPointer<TPagePrefetcher> self(this);
+        std::shared_ptr<bool> alive = m_alive;
+        const TFileFormatList* formats = &m_formats;
+        m_pool.start([=]() {
+            if (!*alive)
+                return;
+            TDecodedPage decoded = DecodePage(*formats, file, page, autoRotate);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [=]() {
+                    if (self && *alive)
+                        self->delivered(decoded, autoRotate, generation);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    m_ready = std::move(keep);
+    m_pending = std::move(pending);
+}
+
+void TPagePrefetcher::delivered(const TDecodedPage& page, bool autoRotate, quint64 generation) {
+    const QString k = key(page.file, page.page, autoRotate);
+    auto it = m_pending.find(k);
+    if (it == m_pending.end() || it.value() != generation)
+        return;
+    m_pending.erase(it);
+    if (!page.ok())
+        return;
+    m_ready.insert(k, page);
+    emit pageReady(page.file, page.page);
+}
+
+std::optional<TDecodedPage> TPagePrefetcher::Take(const QString& file, int page, bool autoRotate) {
+    auto it = m_ready.find(key(file, page, autoRotate));
+    if (it == m_ready.end())
+        return std::nullopt;
+    TDecodedPage decoded = it.value();
+    m_ready.erase(it);
+    if (!FileUnchanged(decoded))
+        return std::nullopt;
+    return decoded;
+}
+
+void TPagePrefetcher::WaitForDone() {
+    m_pool.waitForDone();
+}

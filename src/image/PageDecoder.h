@@ -1,0 +1,69 @@
+// Decoding one page of an image file into the view's bitmap format, off the user-interface
+// thread when wanted, and keeping the neighbours of the shown image decoded ahead so the
+// next and previous commands show them at once.
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <memory>
+#include <optional>
+
+#include "LoadResult.h"
+
+class TFileFormatList;
+
+struct TDecodedPage {
+    QString file;
+    int page = 1;       // 1-based
+    int pageCount = 1;  // images the file holds
+    QImage image;       // Format_RGB32
+    TLoadResult result;
+    // The file as it was read, to tell a later change on disk.
+    QDateTime modified;
+    qint64 size = -1;
+
+    bool ok() const { return result.ok() && !image.isNull(); }
+};
+
+// Whether a file still has the stamp it had when it was decoded.
+bool FileUnchanged(const TDecodedPage& decoded);
+
+// Decodes page `page` (1-based) of `file`. `autoRotate` lets a photograph be turned after
+// its orientation tag. Safe on any thread.
+TDecodedPage DecodePage(const TFileFormatList& formats, const QString& file, int page,
+                        bool autoRotate);
+
+class TPagePrefetcher : public QObject {
+    Q_OBJECT
+public:
+    // `formats` must outlive the prefetcher.
+    explicit TPagePrefetcher(const TFileFormatList& formats, QObject* parent = nullptr);
+    ~TPagePrefetcher() override;
+
+    // Decodes these pages in the background and forgets every other one kept.
+    void Prefetch(const QList<QPair<QString, int>>& pages, bool autoRotate);
+    // A decoded page, when one is ready and its file has not changed since.
+    std::optional<TDecodedPage> Take(const QString& file, int page, bool autoRotate);
+    // Waits for the running decodes (tests, shutdown).
+    void WaitForDone();
+    int ReadyCount() const { return int(m_ready.size()); }
+
+signals:
+    void pageReady(const QString& file, int page);
+
+private:
+    static QString key(const QString& file, int page, bool autoRotate);
+    void delivered(const TDecodedPage& page, bool autoRotate, quint64 generation);
+
+    const TFileFormatList& m_formats;
+    QThreadPool m_pool;
+    QHash<QString, TDecodedPage> m_ready;
+    QHash<QString, quint64> m_pending;
+    quint64 m_generation = 0;
+    // Lets queued deliveries tell that the prefetcher is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

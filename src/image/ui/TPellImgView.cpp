@@ -1,0 +1,717 @@
+// The image view; see the header.
+#include "TPellImgView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "PellImageUtils.h"
+#include "PellUtils.h"
+#include "Resampler.h"
+#include "TPellRangeBar.h"
+
+namespace {
+
+constexpr int kHandleReach = 4;
+
+QRect roundedRect(const QRectF& r) {
+    return QRect(QPoint(int(std::lround(r.left())), int(std::lround(r.top()))),
+                 QSize(int(std::lround(r.width())), int(std::lround(r.height()))));
+}
+
+}  // namespace
+
+TPellImgView::TPellImgView(const TFileFormatList& formats, QWidget* parent)
+    : TPellImgView32(parent), m_formats(formats) {
+    // The windows place small pages at the top-left, after the margin.
+    m_geom.SetCentered(false);
+    SetSmoothScroll(true);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // One render at a time; the resampler itself uses both cores for a large render.
+    m_renderPool.setMaxThreadCount(1);
+    m_band.SetRulerHeight(20);
+    m_band.SetRulerOffset(0);
+    m_beep = [] { QApplication::beep(); };
+    m_warn = [this](const QString& text, const QString& caption) {
+        ShowMessageBox(window(), text, caption, QMessageBox::Warning);
+    };
+}
+
+TPellImgView::~TPellImgView() {
+    *m_alive = false;
+    m_renderPool.clear();
+    m_renderPool.waitForDone();
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading
+
+bool TPellImgView::LoadImageFromFile(const QString& fileName, int page) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TDecodedPage decoded = DecodePage(m_formats, fileName, page, !m_disableAutoRotate);
+    QApplication::restoreOverrideCursor();
+    return ShowDecodedPage(std::move(decoded));
+}
+
+void TPellImgView::warnLoadFailure(const TLoadResult& result) {
+    if (m_warn)
+        m_warn(TLoadMessages::Text(result), tr("Open Image"));
+}
+
+bool TPellImgView::ShowDecodedPage(TDecodedPage decoded) {
+    if (!decoded.ok()) {
+        // The bitmap keeps what it held.
+        warnLoadFailure(decoded.result.ok() ? TLoadResult::Fail(TLoadFailure::InvalidGraphic)
+                                            : decoded.result);
+        return false;
+    }
+    const bool firstTime = m_bitmap.isNull();
+    m_lastFile = decoded.file;
+    m_currentPage = decoded.page;
+    m_pageCount = decoded.pageCount;
+    setBitmap(std::move(decoded.image));
+    AdjustImage(firstTime);
+    emit ImageChanged();
+    return true;
+}
+
+void TPellImgView::LoadImageFromPicture(const QImage& picture) {
+    const bool firstTime = m_bitmap.isNull();
+    setBitmap(picture.convertToFormat(QImage::Format_RGB32));
+    Q_UNUSED(firstTime);
+    AdjustImage(false);
+    emit ImageChanged();
+}
+
+void TPellImgView::Clear() {
+    setBitmap(QImage());
+    m_lastFile.clear();
+    m_currentPage = 1;
+    m_pageCount = 1;
+    emit ImageChanged();
+}
+
+void TPellImgView::setBitmap(QImage image) {
+    m_bitmap = std::move(image);
+    invalidateCache();
+    BitmapResized(m_bitmap.size());
+}
+
+void TPellImgView::AdjustImage(bool firstTime) {
+    if (m_rememberImageSettings && m_alternateLeftRightRotation && !firstTime) {
+        if (m_rotation == rot90)
+            m_rotation = rot270;
+        else if (m_rotation == rot270)
+            m_rotation = rot90;
+    }
+    UpdateImageSettings(false);
+    switch (m_horPositioning) {
+        case hptCenter:
+            ScrollTo(0, m_startVertImagePos);
+            CenterHorizontal();
+            break;
+        case hptDiffEdgeAll:
+            ScrollTo(m_horStartPosLeft, m_startVertImagePos);
+            break;
+        case hptDiffEdgeLeftRight:
+            ScrollTo(m_isLeftPage ? m_horStartPosLeft : m_horStartPosRight, m_startVertImagePos);
+            break;
+    }
+    RulerLayerScrollY(m_band.StartOffset());
+}
+
+void TPellImgView::UpdateImageSettings(bool alwaysUpdate) {
+    if (alwaysUpdate || m_rememberImageSettings) {
+        const TPellRotation rotation = m_rotation;
+        m_rotation = rot0;
+        SetRotation(rotation);
+        const bool inverted = m_inverted;
+        m_inverted = false;
+        SetInverted(inverted);
+        const int zoom = Zoom();
+        m_geom.SetZoomField(0);
+        m_geom.SetZoom(zoom);
+        pickFilterForZoom();
+        if (alwaysUpdate)
+            m_geom.ScrollTo(m_hScrollPos, m_vScrollPos);
+    } else {
+        m_rotation = rot0;
+        m_inverted = false;
+        m_adjust = TDrawAdjustments{};
+        m_geom.SetZoom(100);
+        pickFilterForZoom();
+    }
+    invalidateCache();
+    UpdateImageOffsets();
+}
+
+void TPellImgView::ResetImage(bool doUpdateSettings) {
+    m_vScrollPos = m_geom.VScroll().Position();
+    m_hScrollPos = m_geom.HScroll().Position();
+    m_geom.SetZoomField(100);
+    m_adjust = TDrawAdjustments{};
+    if (doUpdateSettings) {
+        if (m_inverted)
+            SetInverted(false);
+        if (m_rotation != rot0)
+            SetRotation(rot0);
+        UpdateImageSettings(true);
+    } else {
+        m_inverted = false;
+        m_rotation = rot0;
+    }
+    pickFilterForZoom();
+    m_geom.ScrollTo(m_hScrollPos, m_vScrollPos);
+    invalidateCache();
+    UpdateImageOffsets();
+}
+
+// ---------------------------------------------------------------------------------------
+// Zoom and position
+
+bool TPellImgView::SetZoom(int value) {
+    const QSize vp = m_geom.ViewportSize();
+    return ZoomToPoint(value, QPoint(vp.width() / 2, vp.height() / 2));
+}
+
+bool TPellImgView::ZoomToPoint(int value, QPoint location) {
+    switch (m_geom.ZoomToPoint(value, location)) {
+        case TImgViewGeometry::ZoomResult::Unchanged:
+            return false;
+        case TImgViewGeometry::ZoomResult::OutOfRange:
+            Beep();
+            return false;
+        case TImgViewGeometry::ZoomResult::Changed:
+            break;
+    }
+    pickFilterForZoom();
+    UpdateImageOffsets();
+    return true;
+}
+
+void TPellImgView::pickFilterForZoom() {
+    m_currentFilter = Zoom() < 100 ? m_stretchFilterZoomedIn : m_stretchFilter;
+}
+
+void TPellImgView::ScrollTo(double x, double y) {
+    m_geom.ScrollTo(x, y);
+    UpdateImageOffsets();
+}
+
+void TPellImgView::CenterHorizontal() {
+    m_geom.CenterHorizontal();
+    UpdateImageOffsets();
+}
+
+void TPellImgView::CenterHorizontalLeftPage() {
+    m_geom.CenterHorizontalLeftPage();
+    UpdateImageOffsets();
+}
+
+void TPellImgView::CenterHorizontalRightPage() {
+    m_geom.CenterHorizontalRightPage();
+    UpdateImageOffsets();
+}
+
+void TPellImgView::VScrollHome() {
+    m_geom.SetVPosition(0);
+    UpdateImageOffsets();
+}
+
+void TPellImgView::VScrollEnd() {
+    m_geom.SetVPosition(m_geom.VScroll().Range());
+    UpdateImageOffsets();
+}
+
+void TPellImgView::VScrollUp() {
+    Scroll(0, -VertScrollBar()->Increment());
+}
+
+void TPellImgView::VScrollDn() {
+    Scroll(0, VertScrollBar()->Increment());
+}
+
+void TPellImgView::VScrollPgUp() {
+    Scroll(0, -(m_geom.ViewportSize().height() - m_pageScrollOverlap));
+}
+
+void TPellImgView::VScrollPgDn() {
+    Scroll(0, m_geom.ViewportSize().height() - m_pageScrollOverlap);
+}
+
+void TPellImgView::HScrollHome() {
+    m_geom.SetHPosition(0);
+    UpdateImageOffsets();
+}
+
+void TPellImgView::HScrollEnd() {
+    m_geom.SetHPosition(m_geom.HScroll().Range());
+    UpdateImageOffsets();
+}
+
+void TPellImgView::HScrollLeft() {
+    Scroll(-HorScrollBar()->Increment(), 0);
+}
+
+void TPellImgView::HScrollRight() {
+    Scroll(HorScrollBar()->Increment(), 0);
+}
+
+void TPellImgView::HScrollPgLeft() {
+    Scroll(-(m_geom.ViewportSize().width() - m_pageScrollOverlap), 0);
+}
+
+void TPellImgView::HScrollPgRight() {
+    Scroll(m_geom.ViewportSize().width() - m_pageScrollOverlap, 0);
+}
+
+void TPellImgView::SetPageScrollOverlap(int value) {
+    if (value != m_pageScrollOverlap && value >= 0 && value <= 299)
+        m_pageScrollOverlap = value;
+}
+
+void TPellImgView::UpdateImageOffsets() {
+    TPellImgView32::UpdateImageOffsets();
+    emit ImageChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// Adjustments
+
+void TPellImgView::SetRotation(TPellRotation value) {
+    if (value == m_rotation)
+        return;
+    const TPellRotation from = m_rotation;
+    m_rotation = value;
+    if (m_bitmap.isNull())
+        return;
+    const QSize before = m_bitmap.size();
+    PellImageUtils::ChangeRotation(m_bitmap, from, value);
+    invalidateCache();
+    if (m_bitmap.size() != before)
+        BitmapResized(m_bitmap.size());
+    else
+        UpdateImageOffsets();
+}
+
+void TPellImgView::SetInverted(bool value) {
+    if (value == m_inverted)
+        return;
+    m_inverted = value;
+    if (m_bitmap.isNull())
+        return;
+    PellImageUtils::InvertBitmap(m_bitmap);
+    invalidateCache();
+    UpdateImageOffsets();
+}
+
+void TPellImgView::SetBrightness(int value) {
+    if (value == m_adjust.Brightness || value < 50 || value > 150)
+        return;
+    m_adjust.Brightness = value;
+    UpdateImageOffsets();
+}
+
+void TPellImgView::SetGrayScale(bool value) {
+    if (value == m_adjust.GrayScale)
+        return;
+    m_adjust.GrayScale = value;
+    UpdateImageOffsets();
+}
+
+void TPellImgView::SetSharpen(bool value) {
+    if (value == m_adjust.Sharpen)
+        return;
+    m_adjust.Sharpen = value;
+    UpdateImageOffsets();
+}
+
+void TPellImgView::SetAutoContrast(bool value) {
+    if (value == m_adjust.AutoContrast)
+        return;
+    m_adjust.AutoContrast = value;
+    UpdateImageOffsets();
+}
+
+void TPellImgView::SetStretchFilter(TStretchFilter value) {
+    m_stretchFilter = value;
+    m_currentFilter = value;
+    viewport()->update();
+}
+
+void TPellImgView::SetStretchFilterZoomedIn(TStretchFilter value) {
+    m_stretchFilterZoomedIn = value;
+    m_currentFilter = value;
+    viewport()->update();
+}
+
+bool TPellImgView::AllDefault() const {
+    return Zoom() == 100 && m_adjust.IsDefault() && m_rotation == rot0 && !m_inverted;
+}
+
+bool TPellImgView::AdjustmentLayerActive() const {
+    return !m_bitmap.isNull() && !m_adjust.IsDefault();
+}
+
+ImageAdjustments TPellImgView::Adjustments() const {
+    ImageAdjustments a;
+    a.Zoom = Zoom();
+    a.Brightness = m_adjust.Brightness;
+    a.Inverted = m_inverted;
+    a.GreyScale = m_adjust.GrayScale;
+    a.Sharpen = m_adjust.Sharpen;
+    a.AutoContrast = m_adjust.AutoContrast;
+    a.Rotation = m_rotation;
+    return a;
+}
+
+void TPellImgView::ApplyPlacement(const ImagePlacement& placement) {
+    m_rememberImageSettings = placement.RememberPictSettings;
+    m_startVertImagePos = placement.DefVertScrollPos;
+    m_isLeftPage = placement.IsLeftPage;
+    m_horPositioning = placement.HorPositioning;
+    m_horStartPosLeft = placement.HorStartPosLeft;
+    m_horStartPosRight = placement.HorStartPosRight;
+    m_alternateLeftRightRotation = placement.AlternateLRRotation;
+}
+
+void TPellImgView::ApplyAdjustments(const ImageAdjustments& a) {
+    if (m_bitmap.isNull()) {
+        // Taken over by the next load.
+        m_rotation = a.Rotation;
+        m_inverted = a.Inverted;
+        m_geom.SetZoomField(
+            std::clamp(a.Zoom, TImgViewGeometry::kMinZoom, TImgViewGeometry::kMaxZoom));
+        pickFilterForZoom();
+        if (a.Brightness >= 50 && a.Brightness <= 150)
+            m_adjust.Brightness = a.Brightness;
+        m_adjust.GrayScale = a.GreyScale;
+        m_adjust.Sharpen = a.Sharpen;
+        m_adjust.AutoContrast = a.AutoContrast;
+        return;
+    }
+    SetRotation(a.Rotation);
+    SetInverted(a.Inverted);
+    SetZoom(a.Zoom);
+    SetBrightness(a.Brightness);
+    SetGrayScale(a.GreyScale);
+    SetSharpen(a.Sharpen);
+    SetAutoContrast(a.AutoContrast);
+}
+
+// ---------------------------------------------------------------------------------------
+// Highlighter
+
+void TPellImgView::SetRulerVisible(bool value) {
+    if (value == m_band.Visible())
+        return;
+    if (!value)
+        m_rbVisible = false;
+    m_band.SetVisible(value);
+    viewport()->update();
+}
+
+void TPellImgView::SetRulerHeight(int value) {
+    m_band.SetRulerHeight(value);
+    viewport()->update();
+}
+
+void TPellImgView::SetRulerOffset(int value) {
+    m_band.SetRulerOffset(value);
+    viewport()->update();
+}
+
+void TPellImgView::SetRulerZoom(int value) {
+    if (m_band.SetZoom(value) && m_band.Visible())
+        viewport()->update();
+}
+
+void TPellImgView::SetRulerBrightness(int value) {
+    if (m_band.SetBrightness(value) && m_band.Visible())
+        viewport()->update();
+}
+
+void TPellImgView::RulerLayerScrollToY(int dY) {
+    m_band.ScrollToY(dY);
+    viewport()->update();
+}
+
+void TPellImgView::RulerLayerScrollY(int y) {
+    m_band.ScrollY(y);
+    viewport()->update();
+}
+
+bool TPellImgView::RulerHitTest(QPoint p) const {
+    if (!m_band.Visible())
+        return false;
+    const int reach = m_rbVisible ? kHandleReach : 0;
+    return m_band.Rect().adjusted(0, -reach, 0, reach).contains(p);
+}
+
+void TPellImgView::RBLayerVisible(bool visible) {
+    if (!m_band.Visible() || visible == m_rbVisible)
+        return;
+    m_rbVisible = visible;
+    viewport()->update();
+}
+
+void TPellImgView::DragBand(THighlighterBand::Drag drag, const QRectF& proposed) {
+    m_band.Propose(proposed, drag);
+    viewport()->update();
+}
+
+THighlighterBand::Drag TPellImgView::bandDragAt(QPoint p) const {
+    const QRectF r = m_band.Rect();
+    if (std::abs(p.y() - r.top()) <= kHandleReach)
+        return THighlighterBand::Drag::Top;
+    if (std::abs(p.y() - r.bottom()) <= kHandleReach)
+        return THighlighterBand::Drag::Bottom;
+    return THighlighterBand::Drag::Move;
+}
+
+// ---------------------------------------------------------------------------------------
+// Rendering
+
+void TPellImgView::invalidateCache() {
+    m_cache = QImage();
+    m_cacheRect = QRect();
+    m_requested = QRect();
+    ++m_generation;
+}
+
+bool TPellImgView::RenderSettled() const {
+    return m_requested.isNull();
+}
+
+void TPellImgView::WaitForRender() {
+    m_renderPool.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TPellImgView::requestRender(const QRect& visible) {
+    if (!m_requested.isNull() && m_requested.contains(visible))
+        return;
+    const QSize vp = m_geom.ViewportSize();
+    const QRect scaled(QPoint(0, 0), m_geom.ScaledSize());
+    // A viewport above and below and half of one to each side: the Enter steps and short
+    // scrolls stay inside what is rendered.
+    const QRect want =
+        visible.adjusted(-vp.width() / 2, -vp.height(), vp.width() / 2, vp.height()) & scaled;
+    m_requested = want;
+    const quint64 generation = ++m_generation;
+    const QImage source = m_bitmap;
+    const double scale = m_geom.Scale();
+    const int zoom = Zoom();
+    const TStretchFilter filter = m_currentFilter;
+    const qint64 key = m_bitmap.cacheKey();
+    QPointer<TPellImgView> self(this);
+    std::shared_ptr<bool> alive = m_alive;
+    m_renderPool.clear();
+    m_renderPool.start([=]() {
+        if (!*alive)
+            return;
+        QImage rendered = Resampler::Render(source, want, scale, filter, 0);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [=]() {
+                if (self && *alive)
+                    self->renderDone(rendered, want, zoom, filter, key, generation);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TPellImgView::renderDone(const QImage& image, QRect rect, int zoom, TStretchFilter filter,
+                              qint64 key, quint64 generation) {
+    if (generation != m_generation)
+        return;
+    m_cache = image;
+    m_cacheRect = rect;
+    m_cacheZoom = zoom;
+    m_cacheFilter = filter;
+    m_cacheKey = key;
+    m_requested = QRect();
+    viewport()->update();
+}
+
+void TPellImgView::drawPage(QImage& frame) {
+    const QRect target = m_geom.VisibleTarget();
+    const QRect scaled(QPoint(0, 0), m_geom.ScaledSize());
+    const QRect area = target & scaled;
+    if (area.isEmpty() || m_bitmap.isNull())
+        return;
+    const QPoint dest = area.topLeft() - target.topLeft();
+    QPainter painter(&frame);
+    if (Zoom() == 100) {
+        painter.drawImage(dest, m_bitmap, area);
+        return;
+    }
+    const bool cacheValid = !m_cache.isNull() && m_cacheZoom == Zoom() &&
+                            m_cacheFilter == m_currentFilter && m_cacheKey == m_bitmap.cacheKey();
+    if (cacheValid && m_cacheRect.contains(area)) {
+        painter.drawImage(dest, m_cache, area.translated(-m_cacheRect.topLeft()));
+        m_previewShown = false;
+        return;
+    }
+    // A quick preview now, the chosen filter when the background render is done.
+    const QImage preview = Resampler::Render(m_bitmap, area, m_geom.Scale(), sfNearest, 0);
+    painter.drawImage(dest, preview);
+    if (cacheValid) {
+        const QRect part = area & m_cacheRect;
+        if (!part.isEmpty())
+            painter.drawImage(part.topLeft() - target.topLeft(), m_cache,
+                              part.translated(-m_cacheRect.topLeft()));
+    }
+    m_previewShown = true;
+    requestRender(area);
+}
+
+void TPellImgView::drawBand(QImage& frame) const {
+    if (!m_band.Visible())
+        return;
+    const QRect r = roundedRect(m_band.Rect()) & frame.rect();
+    if (r.isEmpty())
+        return;
+    const double w2 = r.width() / 2.0;
+    const double h2 = r.height() / 2.0;
+    const double m = m_band.Zoom() / 100.0;
+    QImage band(r.size(), QImage::Format_RGB32);
+    if (m == 1.0) {
+        band = frame.copy(r);
+    } else {
+        band.fill(Qt::black);
+        QPainter bp(&band);
+        bp.setRenderHint(QPainter::SmoothPixmapTransform);
+        QTransform t;
+        t.translate(w2, h2);
+        t.scale(m, m);
+        t.translate(-w2, -h2);
+        t.translate(-r.left(), -r.top());
+        bp.setTransform(t);
+        const QRect sampled = r.adjusted(-int(h2), -int(w2), int(h2), int(w2)) & frame.rect();
+        bp.drawImage(sampled.topLeft(), frame, sampled);
+    }
+    PellImageUtils::ApplyBrightness(band, m_band.Brightness());
+    QPainter painter(&frame);
+    painter.drawImage(r.topLeft(), band);
+    // Five rings, light above and left, dark below and right: the band looks raised.
+    for (int k = 0; k < 5; ++k) {
+        const QRect ring = r.adjusted(k, k, -k, -k);
+        if (ring.width() < 2 || ring.height() < 2)
+            break;
+        const int c = 35 - 8 * k;
+        const QColor light(255, 255, 255, std::min(255, c * 512 / 100));
+        const QColor dark(0, 0, 0, std::min(255, c * 255 / 100));
+        painter.fillRect(QRect(ring.left(), ring.top(), ring.width(), 1), light);
+        painter.fillRect(QRect(ring.left(), ring.top() + 1, 1, ring.height() - 2), light);
+        painter.fillRect(QRect(ring.left(), ring.bottom(), ring.width(), 1), dark);
+        painter.fillRect(QRect(ring.right(), ring.top() + 1, 1, ring.height() - 2), dark);
+    }
+}
+
+void TPellImgView::drawRubberBand(QPainter& painter) const {
+    if (!m_rbVisible || !m_band.Visible())
+        return;
+    const QRect r = roundedRect(m_band.Rect()).adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r);
+    const QSize handle(7, 7);
+    auto drawHandle = [&](QPoint centre) {
+        QRect h(QPoint(0, 0), handle);
+        h.moveCenter(centre);
+        painter.fillRect(h, Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawRect(h);
+    };
+    drawHandle(QPoint(r.center().x(), r.top()));
+    drawHandle(QPoint(r.center().x(), r.bottom()));
+    drawHandle(r.center());
+}
+
+QImage TPellImgView::RenderFrame() {
+    const QSize vp = viewport()->size();
+    QImage frame(vp.isEmpty() ? QSize(1, 1) : vp, QImage::Format_RGB32);
+    frame.fill(palette().color(QPalette::Window));
+    drawPage(frame);
+    if (AdjustmentLayerActive())
+        ImageRenderer::ApplyDrawAdjustments(frame, m_adjust);
+    drawBand(frame);
+    return frame;
+}
+
+void TPellImgView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.drawImage(0, 0, RenderFrame());
+    drawRubberBand(painter);
+}
+
+void TPellImgView::resizeEvent(QResizeEvent* event) {
+    TPellImgView32::resizeEvent(event);
+    const QSize vp = viewport()->size();
+    m_band.SetViewport(vp.width(), vp.height());
+    // The render covered the old viewport's neighbourhood.
+    m_requested = QRect();
+}
+
+// ---------------------------------------------------------------------------------------
+// Mouse, keys and wheel: the host decides what they do; dragging the band is the view's.
+
+void TPellImgView::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    const bool onLayer = RulerHitTest(event->position().toPoint());
+    emit ImgMouseDown(event, onLayer);
+    if (m_rbVisible && onLayer && event->button() == Qt::LeftButton) {
+        m_bandDragging = true;
+        m_bandDrag = bandDragAt(event->position().toPoint());
+        m_bandDragStart = event->position().toPoint();
+        m_bandDragRect = m_band.Rect();
+    }
+}
+
+void TPellImgView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (m_bandDragging) {
+        const int dy = p.y() - m_bandDragStart.y();
+        QRectF proposed = m_bandDragRect;
+        switch (m_bandDrag) {
+            case THighlighterBand::Drag::Move:
+                proposed.translate(0, dy);
+                break;
+            case THighlighterBand::Drag::Top:
+                proposed.setTop(proposed.top() + dy);
+                break;
+            case THighlighterBand::Drag::Bottom:
+                proposed.setBottom(proposed.bottom() + dy);
+                break;
+        }
+        DragBand(m_bandDrag, proposed);
+        return;
+    }
+    const bool onLayer = RulerHitTest(p);
+    if (m_rbVisible && onLayer)
+        viewport()->setCursor(bandDragAt(p) == THighlighterBand::Drag::Move ? Qt::SizeAllCursor
+                                                                            : Qt::SizeVerCursor);
+    emit ImgMouseMove(event, onLayer);
+}
+
+void TPellImgView::mouseReleaseEvent(QMouseEvent* event) {
+    m_bandDragging = false;
+    emit ImgMouseUp(event);
+}
+
+void TPellImgView::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
+    emit ImgKeyDown(event);
+}
+
+void TPellImgView::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    emit ImgWheel(event);
+}

@@ -1,0 +1,87 @@
+// Decoding pages ahead: a prefetched page is handed over once, a file changed on disk since
+// is decoded again, and a damaged file reports its failure instead of a page.
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "FileFormatList.h"
+#include "PageDecoder.h"
+
+class tst_PagePrefetch : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_formats.RegisterDefaultFormats(); }
+    void decodesPagesOfMultiPageFile();
+    void damagedFileFails();
+    void prefetchedPageIsTakenOnce();
+    void changedFileIsDecodedAgain();
+
+private:
+    TFileFormatList m_formats;
+};
+
+namespace {
+QString writePng(const QString& path, QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(path, "PNG");
+    return path;
+}
+}  // namespace
+
+void tst_PagePrefetch::decodesPagesOfMultiPageFile() {
+    const QString tiff = QStringLiteral(QUILLAN_TEST_DATA "/imageformats/tiff-3pages.tif");
+    const TDecodedPage p2 = DecodePage(m_formats, tiff, 2, true);
+    QVERIFY(p2.ok());
+    QCOMPARE(p2.page, 2);
+    QCOMPARE(p2.pageCount, 3);
+    QCOMPARE(p2.image.format(), QImage::Format_RGB32);
+}
+
+void tst_PagePrefetch::damagedFileFails() {
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("broken.png")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\x89PNG\r\n\x1a\n garbage");
+    f.close();
+    const TDecodedPage p = DecodePage(m_formats, f.fileName(), 1, true);
+    QVERIFY(!p.ok());
+    QVERIFY(!p.result.ok());
+}
+
+void tst_PagePrefetch::prefetchedPageIsTakenOnce() {
+    QTemporaryDir dir;
+    const QString a = writePng(dir.filePath(QStringLiteral("a.png")), {40, 30}, Qt::red);
+    TPagePrefetcher prefetcher(m_formats);
+    QSignalSpy ready(&prefetcher, &TPagePrefetcher::pageReady);
+    prefetcher.Prefetch({{a, 1}}, true);
+    QVERIFY(ready.wait(5000));
+    auto page = prefetcher.Take(a, 1, true);
+    QVERIFY(page && page->ok());
+    QCOMPARE(page->image.pixel(0, 0), QColor(Qt::red).rgb());
+    QVERIFY(!prefetcher.Take(a, 1, true));
+}
+
+void tst_PagePrefetch::changedFileIsDecodedAgain() {
+    QTemporaryDir dir;
+    const QString a = writePng(dir.filePath(QStringLiteral("a.png")), {40, 30}, Qt::red);
+    TPagePrefetcher prefetcher(m_formats);
+    QSignalSpy ready(&prefetcher, &TPagePrefetcher::pageReady);
+    prefetcher.Prefetch({{a, 1}}, true);
+    QVERIFY(ready.wait(5000));
+    // The scan is replaced while the user still types on the page before it.
+    QTest::qWait(20);
+    writePng(a, {50, 60}, Qt::blue);
+    QVERIFY(!prefetcher.Take(a, 1, true));
+    // Asking again decodes the new file.
+    prefetcher.Prefetch({{a, 1}}, true);
+    QVERIFY(ready.wait(5000));
+    auto page = prefetcher.Take(a, 1, true);
+    QVERIFY(page);
+    QCOMPARE(page->image.size(), QSize(50, 60));
+}
+
+QTEST_GUILESS_MAIN(tst_PagePrefetch)
+#include "tst_PagePrefetch.moc"
