@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QSoundEffect>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -150,8 +151,18 @@ bool TTypingController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString TTypingController::wordEndingAt(int end) const {
-    const QTextBlock block = m_editor->document()->findBlock(end);
-    return WordBefore(QStringView(block.text()).first(end - block.position()));
+    // Reads back from the end only as far as the word goes: a paragraph can be long.
+    const QTextDocument* document = m_editor->document();
+    const int blockStart = document->findBlock(end).position();
+    QString before;
+    for (int pos = end - 1; pos >= blockStart; --pos) {
+        const QChar c = document->characterAt(pos);
+        before.prepend(c);
+        if (!IsWordChar(c)) {
+            break;
+        }
+    }
+    return WordBefore(before);
 }
 
 bool TTypingController::EditorKeyPress(QChar key) {
