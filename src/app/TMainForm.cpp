@@ -3,8 +3,9 @@
 #include "TMainForm.h"
 
 #include "EditorLinkAdapter.h"
-#include "ImageAreaLinkAdapter.h"
 #include "PellUtils.h"
+#include "TImageNavigator.h"
+#include "TPellImgView.h"
 #include "TPellRichEdit.h"
 #include "TTextDocumentController.h"
 #include "TextFileNames.h"
@@ -14,10 +15,8 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QSplitter>
@@ -61,21 +60,16 @@ TMainForm::~TMainForm() {
 void TMainForm::buildWidgets() {
     m_splitter = new QSplitter(Qt::Vertical, this);
     m_editor = new TPellRichEdit(m_splitter);
-    m_imageArea = new QScrollArea(m_splitter);
-    m_imageArea->setObjectName(QStringLiteral("ImgView"));
-    m_imageArea->setAlignment(Qt::AlignCenter);
-    m_imageLabel = new QLabel(m_imageArea);
-    m_imageLabel->setAlignment(Qt::AlignCenter);
-    m_imageArea->setWidget(m_imageLabel);
-    m_imageArea->setWidgetResizable(true);
+    m_formats.RegisterDefaultFormats();
+    m_imgView = new TPellImgView(m_formats, m_splitter);
+    m_imgView->setObjectName(QStringLiteral("ImgView"));
     m_splitter->addWidget(m_editor);
-    m_splitter->addWidget(m_imageArea);
+    m_splitter->addWidget(m_imgView);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 2);
     setCentralWidget(m_splitter);
 
     m_editorLink = std::make_unique<EditorLinkAdapter>(m_editor);
-    m_imageLink = std::make_unique<ImageAreaLinkAdapter>(m_imageArea);
 }
 
 void TMainForm::buildActions() {
@@ -90,6 +84,8 @@ void TMainForm::buildActions() {
 void TMainForm::RefreshTranslation() {
     m_fileMenu->setTitle(tr("&File"));
     m_exitAction->setText(tr("E&xit"));
+    if (m_imageNavigator)
+        m_imageNavigator->RefreshTranslation();
     if (m_textDocument) {
         m_fileNewAction->setText(tr("&New rtf textfile"));
         m_fileNewAction->setToolTip(tr("Create new rtf textfile"));
@@ -119,9 +115,8 @@ void TMainForm::FormCreate() {
     MouseMode = pmmMoveImage;
     FProjectLoading = false;
 
-    m_settings =
-        std::make_unique<TSettingsManager>(&m_storage, m_editorLink.get(), m_imageLink.get(),
-                                           nullptr, QApplication::applicationDirPath());
+    m_settings = std::make_unique<TSettingsManager>(&m_storage, m_editorLink.get(), m_imgView,
+                                                    nullptr, QApplication::applicationDirPath());
 
     if (loaded.status == IniFile::LoadStatus::Damaged ||
         loaded.status == IniFile::LoadStatus::Unreadable) {
@@ -144,6 +139,7 @@ void TMainForm::FormCreate() {
         m_settings->SetEditFile(QString());
 
     buildTextDocument();
+    buildImageNavigator();
     EditorLoadFileOrNew(m_settings->EditFile(), true, false, m_settings->EachPhotoApart());
 
     m_textDocument->UpdateAutoSave();
@@ -206,7 +202,7 @@ void TMainForm::FormShow() {
 
     if (m_settings->LoadFilesOnStartup() && !m_settings->PictFile().isEmpty()) {
         FProjectLoading = true;
-        LoadPict(m_settings->PictFile(), m_settings->CurrentImagePage());
+        m_imageNavigator->LoadPict(m_settings->PictFile(), m_settings->CurrentImagePage());
         FProjectLoading = false;
     }
 
@@ -220,14 +216,22 @@ void TMainForm::FormShow() {
     m_textDocument->SetDropsAccepted(true);
 }
 
-void TMainForm::LoadPict(const QString& fileName, int page) {
-    // The text step comes first: it may save the text, or abandon the change.
-    if (!m_textDocument->LoadPictTextStep(fileName))
-        return;
-    m_settings->SetPictFile(fileName);
-    // Until the image view draws pages, the image area names the page it would show.
-    m_imageLink->SetCurrentPage(page);
-    m_imageLabel->setText(QFileInfo(fileName).fileName());
+void TMainForm::buildImageNavigator() {
+    TImageNavigatorHooks hooks;
+    hooks.textStep = [this](const QString& pict) { return m_textDocument->LoadPictTextStep(pict); };
+    hooks.isStartingUp = [this] { return FStartUp; };
+    hooks.projectLoading = &FProjectLoading;
+    hooks.correcting = &Correcting;
+    hooks.mouseMode = &MouseMode;
+    m_imageNavigator =
+        new TImageNavigator(m_imgView, m_settings.get(), m_formats, m_editor, hooks, this);
+    addToolBar(m_imageNavigator->ImageToolBar());
+    menuBar()->addMenu(m_imageNavigator->ImageMenu());
+    m_imageNavigator->ApplySettings();
+}
+
+void TMainForm::OpenPicture(const QString& fileName) {
+    m_imageNavigator->OpenPicture(fileName);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -267,13 +271,10 @@ void TMainForm::buildTextDocument() {
 }
 
 bool TMainForm::IsImageFile(const QString& fileName) const {
-    static const QStringList extensions = {
-        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("tif"),
-        QStringLiteral("tiff"), QStringLiteral("bmp"),  QStringLiteral("gif"),
-        QStringLiteral("png"),  QStringLiteral("ppm"),  QStringLiteral("pgm"),
-        QStringLiteral("pbm"),  QStringLiteral("psd"),  QStringLiteral("pdd"),
-        QStringLiteral("psp"),  QStringLiteral("pcd"),  QStringLiteral("pdf")};
-    return extensions.contains(TextFileNames::LowerExtension(fileName));
+    // A registered image format, or a PDF; a PhotoCD file is listed but is no image here.
+    const QString ext = TextFileNames::LowerExtension(fileName);
+    return m_formats.GraphicFromExtension(fileName) != nullptr || ext == QLatin1String("pdf") ||
+           ext == QLatin1String("png") || ext == QLatin1String("gif");
 }
 
 bool TMainForm::TextModified() const {
@@ -352,6 +353,7 @@ void TMainForm::FormDestroy() {
     qApp->removeEventFilter(this);
     if (m_settings->RememberTextZoom())
         m_settings->SetTextZoom(m_settings->TextZoom());
+    m_imageNavigator->SaveImageHighlighterSettings();
     m_settings->SaveProjectSettings(true);
     savePlacement();
     QString error;

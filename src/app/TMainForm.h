@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "FileFormatList.h"
 #include "IniStorage.h"
 #include "QuilIniConverter.h"
 #include "TPellForm.h"
@@ -15,8 +16,6 @@
 #include <memory>
 
 class QAction;
-class QLabel;
-class QScrollArea;
 class QSessionManager;
 class QSplitter;
 class QTextEdit;
@@ -24,7 +23,8 @@ class TPellRichEdit;
 class TTextDocumentController;
 class QTimer;
 class EditorLinkAdapter;
-class ImageAreaLinkAdapter;
+class TImageNavigator;
+class TPellImgView;
 
 class TMainForm : public QMainWindow, public TPellForm, private TextDocumentHost {
     Q_OBJECT
@@ -43,6 +43,10 @@ public:
     QTextEdit* Editor() const;
     // The file the text belongs to: loading, pairing, saving, recent files, autosave.
     TTextDocumentController* TextDocument() const { return m_textDocument; }
+    // The image view and the image list with its navigation.
+    TPellImgView* ImgView() const { return m_imgView; }
+    TImageNavigator* ImageNavigator() const { return m_imageNavigator; }
+    const TFileFormatList& FileFormats() const { return m_formats; }
     const IniLocation& Location() const { return m_location; }
     int DetailLevel() const { return m_options.DetailLevel; }
 
@@ -88,15 +92,15 @@ private:
     void buildActions();
     void restorePlacement();
     void savePlacement();
-    void LoadPict(const QString& fileName, int page);
     void buildTextDocument();
+    void buildImageNavigator();
 
     // What the text document controller asks of the window.
     QWidget* HostWindow() override { return this; }
     QString CaptionTitle() const override { return ApplicationTitle(); }
     bool IsStartingUp() const override { return FStartUp; }
     bool IsImageFile(const QString& fileName) const override;
-    void OpenPicture(const QString& fileName) override { LoadPict(fileName, 1); }
+    void OpenPicture(const QString& fileName) override;
     void EditorSelectionChange() override {}
     void ReadOnlyChanged(bool) override {}
 
@@ -105,13 +109,14 @@ private:
     IniStorage m_storage;
     std::unique_ptr<TSettingsManager> m_settings;
     std::unique_ptr<EditorLinkAdapter> m_editorLink;
-    std::unique_ptr<ImageAreaLinkAdapter> m_imageLink;
+    // The image formats the view decodes; filled before anything is loaded.
+    TFileFormatList m_formats;
 
     QSplitter* m_splitter = nullptr;
     TPellRichEdit* m_editor = nullptr;
     TTextDocumentController* m_textDocument = nullptr;
-    QScrollArea* m_imageArea = nullptr;
-    QLabel* m_imageLabel = nullptr;
+    TPellImgView* m_imgView = nullptr;
+    TImageNavigator* m_imageNavigator = nullptr;
     QAction* m_exitAction = nullptr;
     QAction* m_fileNewAction = nullptr;
     QAction* m_fileOpenAction = nullptr;

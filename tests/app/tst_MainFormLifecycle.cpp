@@ -65,8 +65,12 @@ private slots:
             TMainForm w(where, {});
             QCOMPARE(w.GlobalSettings()->ZoomStep(), 25);
             QCOMPARE(w.GlobalSettings()->PictFile(), m_dir.filePath("pages/p1.jpg"));
+            // The stored image is gone: its warning is shown and nothing else changes.
+            MessageBoxAnswerer answerer({QMessageBox::Ok});
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(answerer.seen().size(), size_t(1));
+            QCOMPARE(answerer.seen().front().caption, QString("Error loading image"));
             QVERIFY(w.close());
         }
         QFile file(where.IniFilePath);
