@@ -14,6 +14,10 @@ QString decode(const QByteArray& content) {
     if (!utf8.hasError()) {
         return text;
     }
+    QStringDecoder windows1252("windows-1252");
+    if (windows1252.isValid()) {
+        return windows1252(content);
+    }
     return QString::fromLatin1(content);
 }
 }  // namespace

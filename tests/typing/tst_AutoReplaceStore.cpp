@@ -1,5 +1,6 @@
 // The autoreplacement store on real database files: schema, naming rules, escaping, order,
 // counters, clean-ups, the legacy list import and the failure paths.
+#include "LegacyAutoReplaceList.h"
 #include "PellAutoReplaceSql.h"
 #include "SqliteConnection.h"
 
@@ -280,6 +281,36 @@ private slots:
         QCOMPARE(store.Filename(), path("list.qad"));
         QVERIFY(store.Active());
         QCOMPARE(store.Count(), 4);
+    }
+
+    void legacyListReading_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("entries");  // source=replacement
+        QTest::newRow("section name in any case, spaces trimmed, comments skipped")
+            << QByteArray("[autoreplace]\r\n ; note\r\n teh = the \r\n\r\nabt=about\r\n")
+            << QStringList({"teh=the", "abt=about"});
+        QTest::newRow("only its own section")
+            << QByteArray("[A]\nx=1\n[AutoReplace]\ny=2\n[B]\nz=3\n") << QStringList({"y=2"});
+        QTest::newRow("no section") << QByteArray("teh=the\n") << QStringList();
+        QTest::newRow("line without a name")
+            << QByteArray("[AutoReplace]\nnoequals\n=x\n") << QStringList({"=", "="});
+        QTest::newRow("repeated name reads its first value")
+            << QByteArray("[AutoReplace]\na=1\na=2\n") << QStringList({"a=1", "a=1"});
+        QTest::newRow("Windows code page") << QByteArray("[AutoReplace]\nq=\x93x\x94 \x80\n")
+                                           << QStringList({"q=\u201cx\u201d \u20ac"});
+        QTest::newRow("UTF-8 with BOM") << QByteArray(
+                                               "\xef\xbb\xbf[AutoReplace]\ngr=Gr\xc3\xbc\xc3\x9f"
+                                               "e\n")
+                                        << QStringList({"gr=Grüße"});
+    }
+    void legacyListReading() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, entries);
+        QStringList read;
+        for (const auto& entry : ParseLegacyAutoReplaceList(content)) {
+            read << entry.source + "=" + entry.replacement;
+        }
+        QCOMPARE(read, entries);
     }
 
     void refusedNamesLeaveTheStoreInactive_data() {

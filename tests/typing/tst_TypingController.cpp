@@ -1,7 +1,8 @@
-// Typing on a real editor with the real settings store and a real autoreplacement database:
+// Typing in the program's editor with the real settings store and a real autoreplacement database:
 // the corrections of word-ending keys, Scroll Lock, the autotext and the quick texts.
 #include "SettingsWithStore.h"
 #include "SqliteConnection.h"
+#include "TPellRichEdit.h"
 #include "TTypingController.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ private slots:
         QVERIFY(m_store->AddItem("Teh", "The"));
 
         m_window = std::make_unique<QWidget>();
-        m_editor = new QTextEdit(m_window.get());
+        m_editor = new TPellRichEdit(m_window.get());
         m_scrollLock = false;
         m_recordedWhileCorrecting = 0;
         TypingControllerHooks hooks;
