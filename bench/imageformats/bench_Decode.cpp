@@ -291,6 +291,23 @@ void ours(benchmark::State& state, const QString& path) {
     }
 }
 
+// Grey pages held as one byte per pixel.
+void oursGrey8(benchmark::State& state, const QString& path) {
+    TFileFormatList formats;
+    formats.RegisterDefaultFormats();
+    for (auto _ : state) {
+        const TGraphicClass cls = formats.GraphicFromContent(path);
+        auto g = cls->create();
+        g->SetPreferGrayscale8(true);
+        const TLoadResult r = g->LoadFromFileByIndex(path, 0);
+        if (!r) {
+            state.SkipWithError("decode failed");
+            return;
+        }
+        benchmark::DoNotOptimize(g->Image().constBits());
+    }
+}
+
 void qtReader(benchmark::State& state, const QString& path) {
     for (auto _ : state) {
         QImageReader reader(path);
@@ -423,6 +440,8 @@ int main(int argc, char** argv) {
                 ->MinTime(1.0);
         };
         reg("ours", ours);
+        if (!p.colour)
+            reg("ours-grey8", oursGrey8);
         if (p.format == QLatin1String("jpeg"))
             reg("libjpeg-rgba", plainJpeg);
         else if (p.format == QLatin1String("png"))

@@ -33,11 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limits.maxSide = 4096;
     limits.maxPixels = 4096 * 4096;
     graphic->SetLimits(limits);
-    for (int page = 0; page < 4; ++page) {
-        graphic->SetAutoCorrectOrientation(page % 2 == 0);
-        const TLoadResult result = graphic->LoadFromMemoryByIndex(data, qint64(size), page);
-        if (!result || page + 1 >= graphic->ImageCount())
-            break;
+    for (const bool grey8 : {false, true}) {
+        graphic->SetPreferGrayscale8(grey8);
+        for (int page = 0; page < 4; ++page) {
+            graphic->SetAutoCorrectOrientation(page % 2 == 0);
+            const TLoadResult result = graphic->LoadFromMemoryByIndex(data, qint64(size), page);
+            if (!result || page + 1 >= graphic->ImageCount())
+                break;
+        }
     }
     return 0;
 }

@@ -42,6 +42,14 @@ void ChangeRotation(QImage& image, TPellRotation from, TPellRotation to) {
 }
 
 void InvertBitmap(QImage& image) {
+    if (image.format() == QImage::Format_Grayscale8) {
+        for (int y = 0; y < image.height(); ++y) {
+            uchar* p = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                p[x] = uchar(255 - p[x]);
+        }
+        return;
+    }
     if (!usable(image))
         return;
     const int w = image.width();

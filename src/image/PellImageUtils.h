@@ -10,12 +10,12 @@
 
 namespace PellImageUtils {
 
-// Turns the bitmap from one rotation to another by their difference: 1 or -3 a quarter
-// turn clockwise, 2 or -2 a half turn, 3 or -1 a quarter turn anticlockwise.
+// Turns the bitmap (RGB32 or 8-bit grey) from one rotation to another by their difference: 1 or -3
+// a quarter turn clockwise, 2 or -2 a half turn, 3 or -1 a quarter turn anticlockwise.
 void ChangeRotation(QImage& image, TPellRotation from, TPellRotation to);
 
-// Complements the colour channels (c becomes 255 - c); alpha stays opaque, so the page never
-// turns transparent. Twice gives back the original.
+// Complements the colour channels (c becomes 255 - c) of an RGB32 or 8-bit grey bitmap;
+// alpha stays opaque, so the page never turns transparent. Twice gives back the original.
 void InvertBitmap(QImage& image);
 
 // The brightness table for a brightness in percent (the view accepts 50 to 150).

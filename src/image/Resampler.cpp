@@ -243,6 +243,35 @@ struct Output {
     uchar* row(int y) const { return bits + y * stride; }
 };
 
+// The same for a one-byte grey row; the output pixels are opaque RGB32 greys.
+void horizontalPassGrey(const uchar* row, int rowBegin, const Axis& axis, int outCount,
+                        uchar* out) {
+    const int taps = axis.taps;
+    quint32* dst = reinterpret_cast<quint32*>(out);
+    for (int o = 0; o < outCount; ++o) {
+        const uchar* src = row + (axis.first[size_t(o)] - rowBegin);
+        const qint16* w = axis.weights.data() + size_t(o) * size_t(taps);
+        int acc = kOne / 2;
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        __m128i sum = _mm_setzero_si128();
+        for (; k + 8 <= taps; k += 8) {
+            const __m128i p =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + k)), zero);
+            const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + k));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(p, wv));
+        }
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+        acc += _mm_cvtsi128_si32(sum);
+#endif
+        for (; k < taps; ++k)
+            acc += w[k] * src[k];
+        dst[o] = 0xFF000000u | quint32(clampToByte(acc)) * 0x010101u;
+    }
+}
+
 void renderNearest(const QImage& src, const QRect& part, double scale, const Output& out,
                    int rowBegin, int rowEnd) {
     std::vector<int> columns(static_cast<size_t>(part.width()));
@@ -251,8 +280,14 @@ void renderNearest(const QImage& src, const QRect& part, double scale, const Out
             std::min(src.width() - 1, int(std::floor((part.left() + x + 0.5) / scale)));
     for (int y = rowBegin; y < rowEnd; ++y) {
         const int sy = std::min(src.height() - 1, int(std::floor((part.top() + y + 0.5) / scale)));
-        const quint32* s = reinterpret_cast<const quint32*>(src.constScanLine(sy));
         quint32* d = reinterpret_cast<quint32*>(out.row(y));
+        if (src.depth() == 8) {
+            const uchar* s = src.constScanLine(sy);
+            for (int x = 0; x < part.width(); ++x)
+                d[x] = 0xFF000000u | quint32(s[columns[size_t(x)]]) * 0x010101u;
+            continue;
+        }
+        const quint32* s = reinterpret_cast<const quint32*>(src.constScanLine(sy));
         for (int x = 0; x < part.width(); ++x)
             d[x] = s[columns[size_t(x)]];
     }
@@ -262,15 +297,19 @@ void renderFiltered(const QImage& src, const Axis& xAxis, const Axis& yAxis, int
                     const Output& out, int rowBegin, int rowEnd) {
     const int spanBegin = xAxis.sourceBegin;
     const int spanPixels = xAxis.sourceEnd - xAxis.sourceBegin;
+    const int bytesPerPixel = src.depth() / 8;
     std::vector<uchar> row(size_t(spanPixels + 2) * 4, 0);
     std::vector<const uchar*> rows(static_cast<size_t>(yAxis.taps));
     for (int y = rowBegin; y < rowEnd; ++y) {
         const int first = yAxis.first[size_t(y)];
         for (int k = 0; k < yAxis.taps; ++k)
-            rows[size_t(k)] = src.constScanLine(first + k) + 4 * spanBegin;
+            rows[size_t(k)] = src.constScanLine(first + k) + bytesPerPixel * spanBegin;
         verticalPass(rows.data(), yAxis.weights.data() + size_t(y) * size_t(yAxis.taps), yAxis.taps,
-                     spanPixels * 4, row.data());
-        horizontalPass(row.data(), spanBegin, xAxis, outWidth, out.row(y));
+                     spanPixels * bytesPerPixel, row.data());
+        if (bytesPerPixel == 1)
+            horizontalPassGrey(row.data(), spanBegin, xAxis, outWidth, out.row(y));
+        else
+            horizontalPass(row.data(), spanBegin, xAxis, outWidth, out.row(y));
     }
 }
 
@@ -296,7 +335,10 @@ QImage Render(const QImage& source, const QRect& target, double scale, TStretchF
         out.fill(0xFF000000u);
     if (part.isEmpty())
         return out;
-    const QImage src = source.depth() == 32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    // Grey pages are read as one byte per pixel; other formats become RGB32 first.
+    const bool grey = source.format() == QImage::Format_Grayscale8;
+    const QImage src =
+        source.depth() == 32 || grey ? source : source.convertToFormat(QImage::Format_RGB32);
 
     const bool unscaled = whole.size() == source.size();
     // Where the output lands inside `out`.
@@ -304,9 +346,17 @@ QImage Render(const QImage& source, const QRect& target, double scale, TStretchF
                       out.bytesPerLine()};
 
     if (unscaled) {
-        for (int y = 0; y < part.height(); ++y)
-            std::memcpy(view.row(y), src.constScanLine(part.top() + y) + 4 * part.left(),
-                        size_t(part.width()) * 4);
+        for (int y = 0; y < part.height(); ++y) {
+            if (grey) {
+                const uchar* s = src.constScanLine(part.top() + y) + part.left();
+                quint32* d = reinterpret_cast<quint32*>(view.row(y));
+                for (int x = 0; x < part.width(); ++x)
+                    d[x] = 0xFF000000u | quint32(s[x]) * 0x010101u;
+            } else {
+                std::memcpy(view.row(y), src.constScanLine(part.top() + y) + 4 * part.left(),
+                            size_t(part.width()) * 4);
+            }
+        }
         return out;
     }
 

@@ -15,7 +15,8 @@ QSize ScaledSize(const QSize& source, double scale);
 // Renders `target`, a rectangle in the coordinates of the whole image scaled by `scale`,
 // from `source` with `filter`. The pixels equal those of the same rectangle cut from a render
 // of the whole image, so a view may render tiles or only its visible part. The part of
-// `target` outside the scaled image is left black.
+// `target` outside the scaled image is left black. A Format_Grayscale8 page is read as it is;
+// the result is always Format_RGB32.
 //
 // `threads`: 0 picks by output size (both cores for large outputs), 1 stays on the calling
 // thread. Safe to call from any thread; `source` is only read.

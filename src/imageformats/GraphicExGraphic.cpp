@@ -41,11 +41,11 @@ bool TGraphicExGraphic::WithinLimits(qint64 width, qint64 height) const {
            width * height <= m_limits.maxPixels;
 }
 
-TLoadResult TGraphicExGraphic::AllocateImage(qint64 width, qint64 height) {
+TLoadResult TGraphicExGraphic::AllocateImage(qint64 width, qint64 height, QImage::Format format) {
     if (!WithinLimits(width, height))
         return TLoadResult::Fail(TLoadFailure::InvalidGraphic,
                                  QStringLiteral("%1 x %2 pixels").arg(width).arg(height));
-    m_image = QImage(int(width), int(height), QImage::Format_RGB32);
+    m_image = QImage(int(width), int(height), format);
     if (m_image.isNull())
         return TLoadResult::Fail(TLoadFailure::OutOfMemory);
     return TLoadResult::Success();

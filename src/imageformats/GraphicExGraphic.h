@@ -1,5 +1,6 @@
 // Base of every decoder: maps a file read-only, decodes image number n into a QImage in
-// Format_RGB32 and reports the image count and the stored orientation.
+// Format_RGB32 (or Format_Grayscale8 for a grey page when asked) and reports the image
+// count and the stored orientation.
 #pragma once
 
 #include <QImage>
@@ -33,6 +34,11 @@ public:
     // The orientation the file states (EXIF or TIFF tag, 1..8), 0 when it states none.
     int Orientation() const { return m_orientation; }
 
+    // Grey pages (most archive scans) may come as Format_Grayscale8: a quarter of the memory
+    // and less to write. Off by default; the resampler and the bitmap operations take both.
+    bool PreferGrayscale8() const { return m_preferGrayscale8; }
+    void SetPreferGrayscale8(bool value) { m_preferGrayscale8 = value; }
+
     const QImage& Image() const { return m_image; }
     QImage TakeImage() { return std::exchange(m_image, QImage()); }
 
@@ -46,7 +52,8 @@ protected:
     virtual TLoadResult Decode(const uchar* data, qint64 size, int index) = 0;
 
     // Checks the claimed size against the limits and allocates m_image.
-    TLoadResult AllocateImage(qint64 width, qint64 height);
+    TLoadResult AllocateImage(qint64 width, qint64 height,
+                              QImage::Format format = QImage::Format_RGB32);
     bool WithinLimits(qint64 width, qint64 height) const;
 
     QImage m_image;
@@ -55,5 +62,6 @@ protected:
 
 private:
     bool m_autoCorrectOrientation = true;
+    bool m_preferGrayscale8 = false;
     TDecodeLimits m_limits;
 };

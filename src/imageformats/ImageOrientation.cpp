@@ -1,5 +1,5 @@
-// Orientation transforms on 32-bit pixels, walked in square tiles so that the transposing
-// cases read and write cache lines instead of single pixels.
+// Orientation transforms on 32-bit and 8-bit grey pixels, walked in square tiles so that the
+// transposing cases read and write cache lines instead of single pixels.
 #include "ImageOrientation.h"
 
 #include <algorithm>
@@ -8,22 +8,21 @@ namespace {
 
 constexpr int kTile = 64;
 
-// Writes dst(x', y') = src(x, y) through a mapping given as origin and steps in the
-// destination for unit steps of x and y in the source.
-template <typename Map>
+// Writes dst(x', y') = src(x, y) for the destination position the mapping gives.
+template <typename Pixel, typename Map>
 void transform(const QImage& src, QImage& dst, Map map) {
     const int w = src.width();
     const int h = src.height();
-    const qsizetype srcStride = src.bytesPerLine() / 4;
-    const qsizetype dstStride = dst.bytesPerLine() / 4;
-    const quint32* s = reinterpret_cast<const quint32*>(src.constBits());
-    quint32* d = reinterpret_cast<quint32*>(dst.bits());
+    const qsizetype srcStride = src.bytesPerLine() / qsizetype(sizeof(Pixel));
+    const qsizetype dstStride = dst.bytesPerLine() / qsizetype(sizeof(Pixel));
+    const Pixel* s = reinterpret_cast<const Pixel*>(src.constBits());
+    Pixel* d = reinterpret_cast<Pixel*>(dst.bits());
     for (int ty = 0; ty < h; ty += kTile) {
         const int yEnd = std::min(h, ty + kTile);
         for (int tx = 0; tx < w; tx += kTile) {
             const int xEnd = std::min(w, tx + kTile);
             for (int y = ty; y < yEnd; ++y) {
-                const quint32* row = s + y * srcStride;
+                const Pixel* row = s + y * srcStride;
                 for (int x = tx; x < xEnd; ++x) {
                     const auto [dx, dy] = map(x, y);
                     d[dy * dstStride + dx] = row[x];
@@ -33,10 +32,19 @@ void transform(const QImage& src, QImage& dst, Map map) {
     }
 }
 
-QImage as32(const QImage& image) {
-    if (image.depth() == 32)
+// 32-bit and 8-bit grey images are turned as they are; anything else as RGB32.
+QImage supported(const QImage& image) {
+    if (image.depth() == 32 || image.format() == QImage::Format_Grayscale8)
         return image;
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+template <typename Map>
+void transformAny(const QImage& src, QImage& dst, Map map) {
+    if (src.depth() == 8)
+        transform<quint8>(src, dst, map);
+    else
+        transform<quint32>(src, dst, map);
 }
 
 }  // namespace
@@ -47,7 +55,7 @@ QImage RotatedClockwise(const QImage& image, int quarterTurns) {
     const int turns = ((quarterTurns % 4) + 4) % 4;
     if (turns == 0 || image.isNull())
         return image;
-    const QImage src = as32(image);
+    const QImage src = supported(image);
     const int w = src.width();
     const int h = src.height();
     QImage dst(turns == 2 ? w : h, turns == 2 ? h : w, src.format());
@@ -55,17 +63,17 @@ QImage RotatedClockwise(const QImage& image, int quarterTurns) {
         return {};
     switch (turns) {
         case 1:
-            transform(src, dst, [h](int x, int y) {
+            transformAny(src, dst, [h](int x, int y) {
                 return std::pair{qsizetype(h - 1 - y), qsizetype(x)};
             });
             break;
         case 2:
-            transform(src, dst, [w, h](int x, int y) {
+            transformAny(src, dst, [w, h](int x, int y) {
                 return std::pair{qsizetype(w - 1 - x), qsizetype(h - 1 - y)};
             });
             break;
         default:
-            transform(src, dst, [w](int x, int y) {
+            transformAny(src, dst, [w](int x, int y) {
                 return std::pair{qsizetype(y), qsizetype(w - 1 - x)};
             });
             break;

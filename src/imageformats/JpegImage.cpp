@@ -89,7 +89,8 @@ TLoadResult TgexJpegImage::Decode(const uchar* data, qint64 size, int index) {
     if (cinfo.num_components != 1 && cinfo.num_components != 3 && !cmyk) {
         failure = 4;
     } else {
-        cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+        const bool grey8 = cinfo.num_components == 1 && PreferGrayscale8();
+        cinfo.out_color_space = cmyk ? JCS_CMYK : grey8 ? JCS_GRAYSCALE : JCS_EXT_BGRX;
         // Every 8 x 8 luminance block costs at least one bit of entropy data, so a header that
         // claims far more blocks than the file can hold is refused before allocating.
         const qint64 blocks =
@@ -97,7 +98,8 @@ TLoadResult TgexJpegImage::Decode(const uchar* data, qint64 size, int index) {
         if (!WithinLimits(cinfo.image_width, cinfo.image_height) || blocks > size * 8 + 1024) {
             failure = 3;
         } else {
-            m_image = QImage(int(cinfo.image_width), int(cinfo.image_height), QImage::Format_RGB32);
+            m_image = QImage(int(cinfo.image_width), int(cinfo.image_height),
+                             grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
             if (m_image.isNull())
                 failure = 2;
         }

@@ -78,17 +78,23 @@ TLoadResult TPNGGraphic::Decode(const uchar* data, qint64 size, int index) {
     // Deflate cannot shrink data by more than about 1032:1.
     if (!WithinLimits(width, height) || rawBytes > size * 1032 + 65536)
         failure = 1;
+    // A grey page without transparency can stay one byte per pixel.
+    const bool grey8 = PreferGrayscale8() && colorType == PNG_COLOR_TYPE_GRAY &&
+                       !png_get_valid(png, info, PNG_INFO_tRNS);
     if (!failure) {
         png_set_expand(png);
         png_set_strip_16(png);
-        png_set_gray_to_rgb(png);
         // Alpha plays no part in drawing: the stored colour is shown.
         png_set_strip_alpha(png);
-        png_set_bgr(png);
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        if (!grey8) {
+            png_set_gray_to_rgb(png);
+            png_set_bgr(png);
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        }
         png_set_interlace_handling(png);
         png_read_update_info(png, info);
-        m_image = QImage(int(width), int(height), QImage::Format_RGB32);
+        m_image = QImage(int(width), int(height),
+                         grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
         if (m_image.isNull()) {
             failure = 2;
         } else {

@@ -94,8 +94,18 @@ TLoadResult TPPMGraphic::Decode(const uchar* data, qint64 size, int index) {
             return TLoadResult::Fail(TLoadFailure::CorruptData);
     }
 
-    if (TLoadResult res = AllocateImage(width, height); !res)
+    // Grey and bilevel maps may stay one byte per pixel.
+    const bool grey8 = channels == 1 && PreferGrayscale8();
+    if (TLoadResult res =
+            AllocateImage(width, height, grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        !res)
         return res;
+    auto store = [grey8](uchar* line, int x, quint32 argb) {
+        if (grey8)
+            line[x] = uchar(argb);
+        else
+            reinterpret_cast<quint32*>(line)[x] = argb;
+    };
     const int w = int(width);
     const int h = int(height);
     auto scale = [maxval](qint64 v) -> quint32 {
@@ -106,16 +116,16 @@ TLoadResult TPPMGraphic::Decode(const uchar* data, qint64 size, int index) {
         const qint64 stride = (width + 7) / 8;
         for (int y = 0; y < h; ++y) {
             const uchar* s = data + start + stride * y;
-            quint32* d = reinterpret_cast<quint32*>(m_image.scanLine(y));
+            uchar* line = m_image.scanLine(y);
             for (int x = 0; x < w; ++x)
-                d[x] = (s[x >> 3] >> (7 - (x & 7))) & 1 ? 0xFF000000u : 0xFFFFFFFFu;
+                store(line, x, (s[x >> 3] >> (7 - (x & 7))) & 1 ? 0xFF000000u : 0xFFFFFFFFu);
         }
         return TLoadResult::Success();
     }
     if (binary) {
         const uchar* s = data + start;
         for (int y = 0; y < h; ++y) {
-            quint32* d = reinterpret_cast<quint32*>(m_image.scanLine(y));
+            uchar* line = m_image.scanLine(y);
             for (int x = 0; x < w; ++x) {
                 quint32 c[3];
                 for (int i = 0; i < channels; ++i) {
@@ -123,20 +133,21 @@ TLoadResult TPPMGraphic::Decode(const uchar* data, qint64 size, int index) {
                     s += sampleBytes;
                     c[i] = maxval == 255 ? quint32(v) : scale(v);
                 }
-                d[x] = channels == 3 ? 0xFF000000u | (c[0] << 16) | (c[1] << 8) | c[2]
-                                     : 0xFF000000u | c[0] * 0x010101u;
+                store(line, x,
+                      channels == 3 ? 0xFF000000u | (c[0] << 16) | (c[1] << 8) | c[2]
+                                    : 0xFF000000u | c[0] * 0x010101u);
             }
         }
         return TLoadResult::Success();
     }
     for (int y = 0; y < h; ++y) {
-        quint32* d = reinterpret_cast<quint32*>(m_image.scanLine(y));
+        uchar* line = m_image.scanLine(y);
         for (int x = 0; x < w; ++x) {
             if (kind == 1) {
                 const int b = t.bit();
                 if (b < 0)
                     return TLoadResult::Fail(TLoadFailure::CorruptData);
-                d[x] = b ? 0xFF000000u : 0xFFFFFFFFu;
+                store(line, x, b ? 0xFF000000u : 0xFFFFFFFFu);
                 continue;
             }
             quint32 c[3];
@@ -146,8 +157,9 @@ TLoadResult TPPMGraphic::Decode(const uchar* data, qint64 size, int index) {
                     return TLoadResult::Fail(TLoadFailure::CorruptData);
                 c[i] = scale(v);
             }
-            d[x] = channels == 3 ? 0xFF000000u | (c[0] << 16) | (c[1] << 8) | c[2]
-                                 : 0xFF000000u | c[0] * 0x010101u;
+            store(line, x,
+                  channels == 3 ? 0xFF000000u | (c[0] << 16) | (c[1] << 8) | c[2]
+                                : 0xFF000000u | c[0] * 0x010101u);
         }
     }
     return TLoadResult::Success();

@@ -195,7 +195,10 @@ TLoadResult TTIFFGraphic::Decode(const uchar* data, qint64 size, int index) {
         ((bits == 8 && samples == 1 && grey) ||
          (bits == 8 && samples >= 3 && samples <= 4 && photometric == PHOTOMETRIC_RGB) ||
          (bits == 1 && samples == 1 && grey))) {
-        if (TLoadResult res = AllocateImage(width, height); !res)
+        const bool grey8 = grey && PreferGrayscale8();
+        if (TLoadResult res = AllocateImage(
+                width, height, grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+            !res)
             return res;
         uint32_t rowsPerStrip = height;
         TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
@@ -220,6 +223,15 @@ TLoadResult TTIFFGraphic::Decode(const uchar* data, qint64 size, int index) {
                 return fail(TLoadFailure::CorruptData);
             for (uint32_t r = 0; r < rows; ++r) {
                 const uchar* in = strip.data() + size_t(r) * size_t(rowBytes);
+                if (grey8) {
+                    uchar* out = m_image.scanLine(int(first + r));
+                    for (uint32_t x = 0; x < width; ++x) {
+                        const uchar v =
+                            bits == 1 ? uchar((in[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : in[x];
+                        out[x] = whiteIsZero ? uchar(255 - v) : v;
+                    }
+                    continue;
+                }
                 quint32* out = reinterpret_cast<quint32*>(m_image.scanLine(int(first + r)));
                 if (bits == 1) {
                     for (uint32_t x = 0; x < width; ++x)

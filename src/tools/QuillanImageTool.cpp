@@ -33,6 +33,8 @@ Loaded load(const QString& file, int page, bool autoRotate) {
     }
     std::unique_ptr<TGraphicExGraphic> graphic = l.graphicClass->create();
     graphic->SetAutoCorrectOrientation(autoRotate);
+    // As the view holds them: grey pages one byte per pixel.
+    graphic->SetPreferGrayscale8(true);
     l.result = graphic->LoadFromFileByIndex(file, page);
     l.count = graphic->ImageCount();
     l.orientation = graphic->Orientation();

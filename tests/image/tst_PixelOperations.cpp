@@ -40,6 +40,7 @@ private slots:
     void sharpenKnownResult();
     void rotations();
     void inversionTwiceRestores();
+    void greyBitmapsTurnAndInvert();
     void drawAdjustmentsRunInOrder();
 };
 
@@ -198,6 +199,23 @@ void tst_PixelOperations::inversionTwiceRestores() {
     QCOMPARE(qAlpha(image.pixel(0, 0)), 255);  // never transparent
     InvertBitmap(image);
     QCOMPARE(image, original);
+}
+
+void tst_PixelOperations::greyBitmapsTurnAndInvert() {
+    const QImage grey = noise(7, 4, 12).convertToFormat(QImage::Format_Grayscale8);
+    for (TPellRotation to : {rot90, rot180, rot270}) {
+        QImage turned = grey;
+        ChangeRotation(turned, rot0, to);
+        QCOMPARE(turned.format(), QImage::Format_Grayscale8);
+        QImage expected = grey.convertToFormat(QImage::Format_RGB32);
+        ChangeRotation(expected, rot0, to);
+        QCOMPARE(turned.convertToFormat(QImage::Format_RGB32), expected);
+    }
+    QImage inverted = grey;
+    InvertBitmap(inverted);
+    QCOMPARE(qGray(inverted.pixel(2, 1)), 255 - qGray(grey.pixel(2, 1)));
+    InvertBitmap(inverted);
+    QCOMPARE(inverted, grey);
 }
 
 void tst_PixelOperations::drawAdjustmentsRunInOrder() {

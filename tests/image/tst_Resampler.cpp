@@ -88,6 +88,7 @@ private slots:
     void threadsGiveTheSamePixels();
     void zoom100CopiesAndOutsideIsBlack();
     void renderViewChecksZoomAndPicksFilter();
+    void greyPageRendersLikeItsRgbCopy();
 };
 
 void tst_Resampler::knownValues_data() {
@@ -233,6 +234,26 @@ void tst_Resampler::renderViewChecksZoomAndPicksFilter() {
     QCOMPARE(ImageRenderer::FilterForZoom(99, sfMitchell, sfLanczos), sfLanczos);
     QCOMPARE(ImageRenderer::FilterForZoom(100, sfMitchell, sfLanczos), sfMitchell);
     QCOMPARE(ImageRenderer::ZoomedSize(QSize(6000, 8000), 25), QSize(1500, 2000));
+}
+
+void tst_Resampler::greyPageRendersLikeItsRgbCopy() {
+    // An 8-bit grey page must give exactly the pixels of the same page held as RGB32.
+    const QImage grey = noise(83, 59, 21).convertToFormat(QImage::Format_Grayscale8);
+    const QImage rgb = grey.convertToFormat(QImage::Format_RGB32);
+    for (TStretchFilter f :
+         {sfNearest, sfDraft, sfLinear, sfCosine, sfSpline, sfLanczos, sfMitchell}) {
+        for (int zoom : {20, 37, 100, 250}) {
+            const double scale = zoom / 100.0;
+            const QSize size = Resampler::ScaledSize(grey.size(), scale);
+            const QRect parts[] = {QRect(QPoint(0, 0), size),
+                                   QRect(size.width() / 3, size.height() / 3, size.width() / 2, 5)};
+            for (const QRect& part : parts) {
+                const QImage fromGrey = Resampler::Render(grey, part, scale, f, 1);
+                QCOMPARE(fromGrey.format(), QImage::Format_RGB32);
+                QCOMPARE(fromGrey, Resampler::Render(rgb, part, scale, f, 1));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Resampler)

@@ -23,7 +23,7 @@ struct Decoded {
     TGraphicClass graphicClass = nullptr;
 };
 
-Decoded decode(const QString& file, int page, bool autoOrient = true) {
+Decoded decode(const QString& file, int page, bool autoOrient = true, bool grey8 = false) {
     TFileFormatList formats;
     formats.RegisterDefaultFormats();
     Decoded d;
@@ -34,6 +34,7 @@ Decoded decode(const QString& file, int page, bool autoOrient = true) {
     }
     std::unique_ptr<TGraphicExGraphic> graphic = d.graphicClass->create();
     graphic->SetAutoCorrectOrientation(autoOrient);
+    graphic->SetPreferGrayscale8(grey8);
     d.result = graphic->LoadFromFileByIndex(file, page);
     d.image = graphic->Image();
     d.count = graphic->ImageCount();
@@ -93,6 +94,8 @@ private slots:
     void exifOrientation();
     void gifFramesAreComposed();
     void pageBeyondTheFileFails();
+    void greyPagesStayEightBit_data();
+    void greyPagesStayEightBit();
 };
 
 void tst_ImageDecoders::decodesEveryVariant_data() {
@@ -278,6 +281,44 @@ void tst_ImageDecoders::pageBeyondTheFileFails() {
              TLoadFailure::InvalidGraphic);
     QCOMPARE(decode(fixture(QStringLiteral("png-rgb8.png")), 1).result.failure,
              TLoadFailure::InvalidGraphic);
+}
+
+void tst_ImageDecoders::greyPagesStayEightBit_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QImage>("expected");
+    QTest::addColumn<int>("tolerance");
+    QTest::addColumn<bool>("eightBit");
+    const QImage grey = Image(Kind::Grey);
+    const QImage bilevel = Image(Kind::Bilevel);
+    QTest::newRow("JPEG grey") << "jpeg-grey.jpg" << grey << 3 << true;
+    QTest::newRow("PNG grey 8") << "png-grey8.png" << grey << 0 << true;
+    QTest::newRow("PNG grey 16") << "png-grey16.png" << grey << 0 << true;
+    QTest::newRow("PNG grey 1") << "png-grey1.png" << bilevel << 0 << true;
+    QTest::newRow("TIFF grey 8") << "tiff-grey8.tif" << grey << 0 << true;
+    QTest::newRow("TIFF G4") << "tiff-g4.tif" << bilevel << 0 << true;
+    QTest::newRow("P1") << "pnm-p1.pbm" << bilevel << 0 << true;
+    QTest::newRow("P2") << "pnm-p2.pgm" << grey << 0 << true;
+    QTest::newRow("P4") << "pnm-p4.pbm" << bilevel << 0 << true;
+    QTest::newRow("P5") << "pnm-p5.pgm" << grey << 0 << true;
+    QTest::newRow("P5 16-bit") << "pnm-p5-16.pgm" << grey << 0 << true;
+    // Colour pages, and grey ones through other paths, stay RGB32.
+    QTest::newRow("PNG colour") << "png-rgb8.png" << Image(Kind::Rgb) << 0 << false;
+    QTest::newRow("JPEG colour") << "jpeg-baseline.jpg" << Image(Kind::Rgb) << 6 << false;
+    QTest::newRow("TIFF grey 16") << "tiff-grey16.tif" << grey << 0 << false;
+    QTest::newRow("P6") << "pnm-p6.ppm" << Image(Kind::Rgb) << 0 << false;
+}
+
+void tst_ImageDecoders::greyPagesStayEightBit() {
+    QFETCH(QString, file);
+    QFETCH(QImage, expected);
+    QFETCH(int, tolerance);
+    QFETCH(bool, eightBit);
+    const Decoded d = decode(fixture(file), 0, true, true);
+    QVERIFY(d.result.ok());
+    QCOMPARE(d.image.format(), eightBit ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    const QString difference =
+        firstDifference(d.image.convertToFormat(QImage::Format_RGB32), expected, tolerance);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_GUILESS_MAIN(tst_ImageDecoders)

@@ -1,0 +1,191 @@
+// The image view: a zoom shows a preview at once and the chosen filter once rendered, a
+// short scroll at a settled zoom repaints from the rendered part, quarter turns and
+// inversion undo exactly, a page that cannot be read leaves the shown page alone, pages of
+// a multi-page file, and the alternating rotation of facing pages.
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "FileFormatList.h"
+#include "ImageOrientation.h"
+#include "Resampler.h"
+#include "TPellImgView.h"
+
+class tst_TPellImgView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void zoomShowsPreviewThenChosenFilter();
+    void settledScrollRepaintsFromRenderedPage();
+    void quarterTurnsAndInversionUndo();
+    void unreadablePageKeepsShownPage();
+    void multiPageFile();
+    void alternatingRotationOfFacingPages();
+    void drawingAdjustmentsNeverTouchBitmap();
+    void zoomOutOfRangeBeeps();
+
+private:
+    std::unique_ptr<TPellImgView> makeView();
+    QTemporaryDir m_dir;
+    TFileFormatList m_formats;
+    QString m_page;
+};
+
+void tst_TPellImgView::initTestCase() {
+    m_formats.RegisterDefaultFormats();
+    // A page with fine detail, so that filters differ from each other.
+    QImage page(900, 1200, QImage::Format_RGB32);
+    auto* rng = QRandomGenerator::global();
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            page.setPixel(x, y, qRgb(rng->bounded(256), (x * 7) & 255, (y * 3) & 255));
+    m_page = m_dir.filePath(QStringLiteral("page.png"));
+    QVERIFY(page.save(m_page, "PNG"));
+}
+
+std::unique_ptr<TPellImgView> tst_TPellImgView::makeView() {
+    auto view = std::make_unique<TPellImgView>(m_formats);
+    view->SetWarningHandler([](const QString& text, const QString&) { QFAIL(qPrintable(text)); });
+    view->resize(640, 480);
+    view->show();
+    return view;
+}
+
+void tst_TPellImgView::zoomShowsPreviewThenChosenFilter() {
+    auto view = makeView();
+    QVERIFY(view->LoadImageFromFile(m_page, 1));
+    view->SetStretchFilter(sfMitchell);
+    QVERIFY(view->SetZoom(250));
+    QCOMPARE(view->CurrentFilter(), sfMitchell);
+    view->RenderFrame();
+    QVERIFY(!view->RenderSettled());
+    view->WaitForRender();
+    QVERIFY(view->RenderSettled());
+    const QImage frame = view->RenderFrame();
+    const QRect target = view->Geometry().VisibleTarget();
+    const QImage expected =
+        Resampler::Render(view->Bitmap(), target, 2.5, sfMitchell, 1).convertToFormat(
+            QImage::Format_RGB32);
+    QCOMPARE(frame.size(), expected.size());
+    QCOMPARE(frame, expected);
+    // Below 100 % the zoomed-in filter takes over.
+    view->SetStretchFilterZoomedIn(sfLanczos);
+    QVERIFY(view->SetZoom(50));
+    QCOMPARE(view->CurrentFilter(), sfLanczos);
+}
+
+void tst_TPellImgView::settledScrollRepaintsFromRenderedPage() {
+    auto view = makeView();
+    QVERIFY(view->LoadImageFromFile(m_page, 1));
+    QVERIFY(view->SetZoom(200));
+    view->RenderFrame();
+    view->WaitForRender();
+    view->RenderFrame();
+    for (int i = 0; i < 5; ++i) {
+        view->Scroll(0, 25);
+        view->RenderFrame();
+        QVERIFY(view->RenderSettled());
+    }
+    QCOMPARE(view->VertImagePos(), 125);
+}
+
+void tst_TPellImgView::quarterTurnsAndInversionUndo() {
+    auto view = makeView();
+    QVERIFY(view->LoadImageFromFile(m_page, 1));
+    const QImage original = view->Bitmap().copy();
+    for (TPellRotation r : {rot90, rot180, rot270, rot0}) {
+        view->SetRotation(r);
+        QCOMPARE(view->Rotation(), r);
+    }
+    QCOMPARE(view->Bitmap(), original);
+    view->SetRotation(rot90);
+    QCOMPARE(view->Bitmap().size(), QSize(1200, 900));
+    view->SetRotation(rot270);  // a half turn from 90
+    QCOMPARE(view->Bitmap(), ImageOrientation::RotatedClockwise(original, 2));
+    view->SetInverted(true);
+    QCOMPARE(qRed(view->Bitmap().pixel(0, 0)),
+             255 - qRed(ImageOrientation::RotatedClockwise(original, 2).pixel(0, 0)));
+    view->ResetImage(true);
+    QCOMPARE(view->Bitmap(), original);
+    QVERIFY(view->AllDefault());
+}
+
+void tst_TPellImgView::unreadablePageKeepsShownPage() {
+    auto view = makeView();
+    QVERIFY(view->LoadImageFromFile(m_page, 1));
+    view->ScrollTo(0, 40);
+    QFile broken(m_dir.filePath(QStringLiteral("broken.jpg")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("\xff\xd8\xff\xe0 not really a jpeg", 22));
+    broken.close();
+    QStringList warnings;
+    view->SetWarningHandler([&](const QString& text, const QString& caption) {
+        warnings << caption + QLatin1Char('|') + text;
+    });
+    QVERIFY(!view->LoadImageFromFile(broken.fileName(), 1));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.front().startsWith(QLatin1String("Open Image|")));
+    QCOMPARE(view->LastFile(), m_page);
+    QCOMPARE(view->Bitmap().size(), QSize(900, 1200));
+    QCOMPARE(view->VertImagePos(), 40);
+}
+
+void tst_TPellImgView::multiPageFile() {
+    auto view = makeView();
+    const QString tiff = QStringLiteral(QUILLAN_TEST_DATA "/imageformats/tiff-3pages.tif");
+    QVERIFY(view->LoadImageFromFile(tiff, 2));
+    QCOMPARE(view->CurrentPage(), 2);
+    QCOMPARE(view->PageCount(), 3);
+    QVERIFY(view->LoadImageFromFile(m_page, 1));
+    QCOMPARE(view->PageCount(), 1);
+}
+
+void tst_TPellImgView::alternatingRotationOfFacingPages() {
+    auto view = makeView();
+    view->SetRememberImageSettings(true);
+    view->SetAlternateLeftRightRotation(true);
+    view->SetRotation(rot90);  // before the first image: applied at its load
+    QList<TPellRotation> seen;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(view->LoadImageFromFile(m_page, 1));
+        seen << view->Rotation();
+        QCOMPARE(view->Bitmap().size(),
+                 view->Rotation() == rot0 ? QSize(900, 1200) : QSize(1200, 900));
+    }
+    QCOMPARE(seen, (QList<TPellRotation>{rot90, rot270, rot90}));
+}
+
+void tst_TPellImgView::drawingAdjustmentsNeverTouchBitmap() {
+    auto view = makeView();
+    QVERIFY(view->LoadImageFromFile(m_page, 1));
+    const QImage original = view->Bitmap().copy();
+    view->SetBrightness(45);  // refused
+    QCOMPARE(view->Brightness(), 100);
+    view->SetBrightness(150);
+    view->SetGrayScale(true);
+    QVERIFY(view->AdjustmentLayerActive());
+    const QImage frame = view->RenderFrame();
+    const QRgb p = frame.pixel(10, 10);
+    QCOMPARE(qRed(p), qGreen(p));  // grey
+    QCOMPARE(view->Bitmap(), original);
+    view->SetGrayScale(false);
+    view->SetBrightness(100);
+    QVERIFY(!view->AdjustmentLayerActive());
+}
+
+void tst_TPellImgView::zoomOutOfRangeBeeps() {
+    auto view = makeView();
+    int beeps = 0;
+    view->SetBeeper([&] { ++beeps; });
+    QVERIFY(view->LoadImageFromFile(m_page, 1));
+    QVERIFY(view->SetZoom(990));
+    QVERIFY(!view->SetZoom(1001));
+    QCOMPARE(beeps, 1);
+    QCOMPARE(view->Zoom(), 990);
+    QVERIFY(view->SetZoom(1000));
+    QVERIFY(!view->SetZoom(19));
+    QCOMPARE(beeps, 2);
+}
+
+QTEST_MAIN(tst_TPellImgView)
+#include "tst_TPellImgView.moc"
