@@ -120,13 +120,15 @@ void TPellAutoReplaceSql::SetFilename(const QString& fileName) {
 }
 
 void TPellAutoReplaceSql::CreateAutoReplaceFile() {
+    // On failure the connection also forgets the file, so nothing reconnects to a half-made
+    // database until a file is named again.
     if (!m_db.Open(m_fileName) || !m_db.RegisterAnsiNoCase()) {
-        m_db.Close();
+        m_db.Forget();
         return;
     }
     for (const char* statement : kCreateStatements) {
         if (!m_db.Exec(statement)) {
-            m_db.Close();
+            m_db.Forget();
             return;
         }
     }

@@ -381,12 +381,14 @@ private slots:
     }
 
     void creationFailureKeepsTheNameAndStoresNothing() {
-        TPellAutoReplaceSql store;
+        TPellAutoReplaceSql store(path("before.qad"));
+        QVERIFY(store.AddItem("teh", "the"));
         const QString file = path("missing-folder/new.qad");
         store.SetFilename(file);
-        QVERIFY(!store.Active());
         QCOMPARE(store.Filename(), file);
         QVERIFY(!store.AddItem("a", "b"));
+        QCOMPARE(store.GetAutoreplaceString("teh", true), QString());
+        QCOMPARE(store.Count(), 0);
         QVERIFY(!QFile::exists(file));
     }
 };

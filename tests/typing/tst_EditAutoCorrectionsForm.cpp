@@ -166,6 +166,13 @@ private slots:
         QCOMPARE(m_form->CurrentRow(), 99 - page);
     }
 
+    void storeIsWriteEnabledWhileTheWindowIsOpen() {
+        open({"teh"});
+        QVERIFY(m_store->WriteEnabled());
+        m_form->close();
+        QVERIFY(!m_store->WriteEnabled());
+    }
+
     void openingFillsTheFieldsFromTheEditorSelection() {
         open({"teh"});
         m_editor->setPlainText("Dear Sir");

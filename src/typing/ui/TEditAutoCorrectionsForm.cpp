@@ -119,7 +119,12 @@ TEditAutoCorrectionsForm::TEditAutoCorrectionsForm(TSettingsManager& settings,
     InitPellForm(this);
 }
 
-TEditAutoCorrectionsForm::~TEditAutoCorrectionsForm() {
+TEditAutoCorrectionsForm::~TEditAutoCorrectionsForm() = default;
+
+// Lowered when the window goes rather than when it is destroyed: at program end the window
+// can outlive the settings store that owns the store.
+void TEditAutoCorrectionsForm::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
     if (m_store) {
         m_store->SetWriteEnabled(false);
     }
