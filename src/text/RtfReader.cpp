@@ -94,6 +94,13 @@ QString tr(const char* text) {
     return QCoreApplication::translate("RtfReader", text);
 }
 
+// Characters that are not text: control characters (the tab aside), the object mark the
+// document uses for pictures, and the document's own frame marks.
+bool isText(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x20 || u == '\t') && u != 0xFFFC && u != 0xFDD0 && u != 0xFDD1;
+}
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -254,7 +261,10 @@ void Parser::flushBytes() {
     appendText(text);
 }
 
-void Parser::appendText(const QString& text) {
+void Parser::appendText(const QString& input) {
+    QString text = input;
+    if (!std::all_of(text.cbegin(), text.cend(), isText))
+        text.removeIf([](QChar c) { return !isText(c); });
     if (text.isEmpty())
         return;
     if (m_paragraphPending) {
@@ -346,13 +356,17 @@ void Parser::finishFontName() {
         font.Name = (m_fontNameDecoded +
                      m_decoder.Decode(font.CodePage ? font.CodePage : m_codePage, m_fontName))
                         .trimmed();
+        font.Name.removeIf([](QChar c) { return !isText(c) || c == QLatin1Char('\t'); });
     }
     m_fontName.clear();
     m_fontNameDecoded.clear();
 }
 
 void Parser::finishPicture() {
-    if (m_pictSupported && !m_pictData.isEmpty()) {
+    // Only data that is what it claims to be: the writer must be able to write it back.
+    const bool valid =
+        m_pictData.startsWith("\x89PNG\r\n\x1a\n") || m_pictData.startsWith("\xFF\xD8");
+    if (m_pictSupported && valid) {
         Picture picture;
         picture.Data = m_pictData;
         double w = m_picWGoal > 0 ? RtfFormat::TwipsToPixels(m_picWGoal) : 0;
@@ -630,7 +644,7 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
             } else if (word == "cpg") {
                 if (m_fontTableFont >= 0)
                     m_fonts[m_fontTableFont].CodePage = value;
-            } else if (word == "u" && m_fontTableFont >= 0) {
+            } else if (word == "u" && hasParam && m_fontTableFont >= 0) {
                 const int codePage = m_fonts[m_fontTableFont].CodePage;
                 m_fontNameDecoded += m_decoder.Decode(codePage ? codePage : m_codePage, m_fontName);
                 m_fontName.clear();
@@ -750,7 +764,7 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
         m_defaultFont = value;
     } else if (word == "uc") {
         group.UnicodeSkip = std::clamp(value, 0, 16);
-    } else if (word == "u") {
+    } else if (word == "u" && hasParam) {
         int unit = param;
         if (unit < 0)
             unit += 65536;

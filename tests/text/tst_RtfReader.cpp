@@ -201,6 +201,11 @@ void tst_RtfReader::decoding_data() {
         << QStringLiteral("a{b}c\\d\u00A0e\u2014") + QChar::LineSeparator + QStringLiteral("f");
     QTest::newRow("binary picture data skipped")
         << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\bin4 }}{}}b}") << QStringLiteral("ab");
+    // found by the fuzzer: none of these may reach the document, or a save would change it
+    QTest::newRow("control characters and \\u without a number dropped")
+        << QByteArray("{\\rtf1 a\\u\\uc0\\u1 b\\'01\\u65532 c\\u64976 }") << QStringLiteral("abc");
+    QTest::newRow("picture data that is no picture dropped")
+        << QByteArray("{\\rtf1 a{\\pict\\pngblip 3839}b}") << QStringLiteral("ab");
     QTest::newRow("hidden text dropped")
         << QByteArray("{\\rtf1 a{\\v hidden}b}") << QStringLiteral("ab");
 }
