@@ -6,11 +6,18 @@
 #include <X11/XKBlib.h>
 
 X11ScrollLock::X11ScrollLock() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        open(nullptr);
     }
+}
+
+X11ScrollLock::X11ScrollLock(const QByteArray& displayName) {
+    open(displayName.constData());
+}
+
+void X11ScrollLock::open(const char* displayName) {
     // A connection of our own: the indicator is read rarely and the lookup is a round trip.
-    m_display = XOpenDisplay(nullptr);
+    m_display = XOpenDisplay(displayName);
     if (m_display) {
         m_indicator = XInternAtom(m_display, "Scroll Lock", False);
     }

@@ -9,7 +9,10 @@ struct _XDisplay;
 
 class X11ScrollLock {
 public:
+    // The display of the running X11 application; none on other platforms.
     X11ScrollLock();
+    // A named display (tests run their own X server).
+    explicit X11ScrollLock(const QByteArray& displayName);
     ~X11ScrollLock();
     X11ScrollLock(const X11ScrollLock&) = delete;
     X11ScrollLock& operator=(const X11ScrollLock&) = delete;
@@ -17,6 +20,8 @@ public:
     bool IsOn() const;
 
 private:
+    void open(const char* displayName);
+
     _XDisplay* m_display = nullptr;
     unsigned long m_indicator = 0;
 };
