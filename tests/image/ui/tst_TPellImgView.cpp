@@ -63,9 +63,8 @@ void tst_TPellImgView::zoomShowsPreviewThenChosenFilter() {
     QVERIFY(view->RenderSettled());
     const QImage frame = view->RenderFrame();
     const QRect target = view->Geometry().VisibleTarget();
-    const QImage expected =
-        Resampler::Render(view->Bitmap(), target, 2.5, sfMitchell, 1).convertToFormat(
-            QImage::Format_RGB32);
+    const QImage expected = Resampler::Render(view->Bitmap(), target, 2.5, sfMitchell, 1)
+                                .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(frame.size(), expected.size());
     QCOMPARE(frame, expected);
     // Below 100 % the zoomed-in filter takes over.
@@ -81,12 +80,13 @@ void tst_TPellImgView::settledScrollRepaintsFromRenderedPage() {
     view->RenderFrame();
     view->WaitForRender();
     view->RenderFrame();
+    const int start = view->VertImagePos();
     for (int i = 0; i < 5; ++i) {
         view->Scroll(0, 25);
         view->RenderFrame();
         QVERIFY(view->RenderSettled());
     }
-    QCOMPARE(view->VertImagePos(), 125);
+    QCOMPARE(view->VertImagePos(), start + 125);
 }
 
 void tst_TPellImgView::quarterTurnsAndInversionUndo() {
@@ -101,10 +101,10 @@ void tst_TPellImgView::quarterTurnsAndInversionUndo() {
     view->SetRotation(rot90);
     QCOMPARE(view->Bitmap().size(), QSize(1200, 900));
     view->SetRotation(rot270);  // a half turn from 90
-    QCOMPARE(view->Bitmap(), ImageOrientation::RotatedClockwise(original, 2));
+    const QImage turned = ImageOrientation::RotatedClockwise(original, 3);
+    QCOMPARE(view->Bitmap(), turned);
     view->SetInverted(true);
-    QCOMPARE(qRed(view->Bitmap().pixel(0, 0)),
-             255 - qRed(ImageOrientation::RotatedClockwise(original, 2).pixel(0, 0)));
+    QCOMPARE(qRed(view->Bitmap().pixel(0, 0)), 255 - qRed(turned.pixel(0, 0)));
     view->ResetImage(true);
     QCOMPARE(view->Bitmap(), original);
     QVERIFY(view->AllDefault());

@@ -1,0 +1,422 @@
+// The transcription loop on the real main window, with a folder of generated pages: the
+// list in natural order, the image following Enter and word wraps, F6 and F5 with their
+// paired texts, pages of a multi-page TIFF, left and right pages, the highlighter at the
+// end of the image, the zoom by wheel and its limits, the adjustment commands, and the
+// prefetched neighbour changed on disk.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include "ImageOrientation.h"
+#include "MessageBoxAnswerer.h"
+#include "PageDecoder.h"
+#include "QuilIniConverter.h"
+#include "TImageNavigator.h"
+#include "TMainForm.h"
+#include "TPellImgView.h"
+#include "TTextDocumentController.h"
+
+class tst_TranscriptionLoop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void naturalOrderEnterAndNextPrevious();
+    void unreadableNextImageKeepsTextWithShownImage();
+    void multiPageTiffEntries();
+    void leftAndRightPagesAlternate();
+    void cancelledChangeKeepsPageSide();
+    void highlighterMovesWhenImageReachesItsEnd();
+    void wheelZoomsAboutMouseAndLimits();
+    void moveOnWrap();
+    void adjustmentCommands();
+    void prefetchedImageChangedOnDisk();
+
+private:
+    IniLocation locate();
+    std::unique_ptr<TMainForm> start();
+    QString page(const QString& name, QSize size = {1200, 3000}, QColor colour = Qt::white);
+    QAction* action(TMainForm& w, const char* name) {
+        return w.ImageNavigator()->Action(QLatin1String(name));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_pages;
+};
+
+void tst_TranscriptionLoop::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_pages = m_dir->filePath(QStringLiteral("pages"));
+    QDir().mkpath(m_pages);
+}
+
+IniLocation tst_TranscriptionLoop::locate() {
+    IniLocatorInput in;
+    in.appDataFolder = m_dir->filePath(QStringLiteral("config"));
+    in.programFolder = m_dir->filePath(QStringLiteral("program"));
+    in.language = QStringLiteral("en");
+    return LocateIniFile(in).location;
+}
+
+QString tst_TranscriptionLoop::page(const QString& name, QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    // Text-like stripes, one every 25 pixels.
+    for (int y = 10; y < size.height(); y += 25)
+        for (int x = 40; x < size.width() - 40; ++x)
+            image.setPixel(x, y, qRgb(20, 20, 20));
+    const QString path = QDir(m_pages).filePath(name);
+    image.save(path, "PNG");
+    return path;
+}
+
+std::unique_ptr<TMainForm> tst_TranscriptionLoop::start() {
+    auto w = std::make_unique<TMainForm>(locate(), CommandLineOptions{});
+    TSettingsManager* s = w->GlobalSettings();
+    s->SetEachPhotoApart(true);
+    s->SetSaveDontAsk(true);
+    s->SetMoveOnEnter(true);
+    s->SetMoveOnWrap(false);
+    s->SetNumPixels2Move(25);
+    s->SetZoomStep(10);
+    s->SetDefVertScrollPos(0);
+    w->resize(1000, 800);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        return nullptr;
+    w->activateWindow();
+    return w;
+}
+
+void tst_TranscriptionLoop::naturalOrderEnterAndNextPrevious() {
+    const QString p1 = page(QStringLiteral("p1.png"));
+    page(QStringLiteral("p10.png"));
+    const QString p2 = page(QStringLiteral("p2.png"));
+    auto w = start();
+    QVERIFY(w);
+    TImageNavigator* nav = w->ImageNavigator();
+    nav->OpenPicture(p1);
+    QCOMPARE(w->ImgView()->LastFile(), p1);
+    QStringList items;
+    for (int i = 0; i < nav->PictFileCombo()->count(); ++i)
+        items << nav->PictFileCombo()->itemText(i);
+    QCOMPARE(items, (QStringList{"p1.png", "p2.png", "p10.png"}));
+
+    QTextEdit* editor = w->Editor();
+    editor->setFocus();
+    const int start = w->ImgView()->VertImagePos();
+    for (const char* line : {"First line", "second line", "third line"}) {
+        QTest::keyClicks(editor, QLatin1String(line));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    QCOMPARE(w->ImgView()->VertImagePos(), start + 75);
+    // Shift+Enter does not move the image.
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(w->ImgView()->VertImagePos(), start + 75);
+
+    // F6: the text of p1 is saved, p2 is shown with its own new text.
+    QTest::keyClick(editor, Qt::Key_F6);
+    QCOMPARE(w->ImgView()->LastFile(), p2);
+    const QString t1 = QDir(m_pages).filePath(QStringLiteral("p1.rtf"));
+    QVERIFY(QFile::exists(t1));
+    QCOMPARE(w->TextDocument()->EditFile(), QDir(m_pages).filePath(QStringLiteral("p2.rtf")));
+    QVERIFY(editor->toPlainText().isEmpty());
+    QCOMPARE(nav->PictFileCombo()->currentText(), QStringLiteral("p2.png"));
+    QTest::keyClicks(editor, QStringLiteral("page two"));
+
+    // F5: back to the first text.
+    QTest::keyClick(editor, Qt::Key_F5);
+    QCOMPARE(w->ImgView()->LastFile(), p1);
+    QCOMPARE(w->TextDocument()->EditFile(), t1);
+    QVERIFY(editor->toPlainText().startsWith(QLatin1String("First line\nsecond line")));
+    QVERIFY(QFile::exists(QDir(m_pages).filePath(QStringLiteral("p2.rtf"))));
+
+    // Previous on the first entry changes nothing.
+    nav->PrevPictActnExecute();
+    QCOMPARE(w->ImgView()->LastFile(), p1);
+}
+
+void tst_TranscriptionLoop::unreadableNextImageKeepsTextWithShownImage() {
+    const QString p1 = page(QStringLiteral("p1.png"));
+    QFile broken(QDir(m_pages).filePath(QStringLiteral("p2.png")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\n damaged");
+    broken.close();
+    auto w = start();
+    QVERIFY(w);
+    w->ImageNavigator()->OpenPicture(p1);
+    QTest::keyClicks(w->Editor(), QStringLiteral("kept with p1"));
+    MessageBoxAnswerer answerer({QMessageBox::Ok});
+    w->ImageNavigator()->NextPictActnExecute();
+    QCOMPARE(answerer.seen().size(), size_t(1));
+    QCOMPARE(answerer.seen().front().caption, QStringLiteral("Open Image"));
+    // The shown image and the text still belong together.
+    QCOMPARE(w->ImgView()->LastFile(), p1);
+    QCOMPARE(w->GlobalSettings()->PictFile(), p1);
+    QCOMPARE(w->TextDocument()->EditFile(), QDir(m_pages).filePath(QStringLiteral("p1.rtf")));
+    QCOMPARE(w->Editor()->toPlainText(), QStringLiteral("kept with p1"));
+    QCOMPARE(w->ImageNavigator()->PictFileCombo()->currentText(), QStringLiteral("p1.png"));
+}
+
+void tst_TranscriptionLoop::multiPageTiffEntries() {
+    const QString a = page(QStringLiteral("a.png"), {400, 400});
+    const QString b = QDir(m_pages).filePath(QStringLiteral("b.tif"));
+    QVERIFY(QFile::copy(QStringLiteral(QUILLAN_TEST_DATA "/imageformats/tiff-3pages.tif"), b));
+    const QString c = page(QStringLiteral("c.png"), {400, 400});
+    auto w = start();
+    QVERIFY(w);
+    TImageNavigator* nav = w->ImageNavigator();
+    nav->OpenPicture(b);
+    QStringList items;
+    for (int i = 0; i < nav->PictFileCombo()->count(); ++i)
+        items << nav->PictFileCombo()->itemText(i);
+    QCOMPARE(items,
+             (QStringList{"a.png", "b.tif [p. 001]", "b.tif [p. 002]", "b.tif [p. 003]", "c.png"}));
+    nav->NextPictActnExecute();
+    QCOMPARE(w->ImgView()->CurrentPage(), 2);
+    QCOMPARE(nav->PictFileCombo()->currentIndex(), 2);
+    nav->NextPictActnExecute();
+    QCOMPARE(w->ImgView()->CurrentPage(), 3);
+    QCOMPARE(w->GlobalSettings()->CurrentImagePage(), 3);
+    nav->NextPictActnExecute();
+    QCOMPARE(w->ImgView()->LastFile(), c);
+    QCOMPARE(nav->Files().size(), qsizetype(3));
+    Q_UNUSED(a);
+}
+
+void tst_TranscriptionLoop::leftAndRightPagesAlternate() {
+    const QString s1 = page(QStringLiteral("s1.png"), {2400, 1600});
+    page(QStringLiteral("s2.png"), {2400, 1600});
+    page(QStringLiteral("s3.png"), {2400, 1600});
+    auto w = start();
+    QVERIFY(w);
+    TSettingsManager* s = w->GlobalSettings();
+    s->SetHorPositioning(hptDiffEdgeLeftRight);
+    s->SetHorStartPosLeft(100);
+    s->SetHorStartPosRight(1300);
+    s->SetIsLeftPage(true);
+    w->ImageNavigator()->ApplySettings();
+    w->ImageNavigator()->OpenPicture(s1);
+    QCOMPARE(w->ImgView()->HorImagePos(), 100);
+    w->ImageNavigator()->NextPictActnExecute();
+    QVERIFY(!w->ImgView()->IsLeftPage());
+    QVERIFY(!s->IsLeftPage());
+    QCOMPARE(w->ImgView()->HorImagePos(), 1300);
+    w->ImageNavigator()->NextPictActnExecute();
+    QVERIFY(w->ImgView()->IsLeftPage());
+    QCOMPARE(w->ImgView()->HorImagePos(), 100);
+}
+
+void tst_TranscriptionLoop::cancelledChangeKeepsPageSide() {
+    const QString s1 = page(QStringLiteral("s1.png"), {2400, 1600});
+    page(QStringLiteral("s2.png"), {2400, 1600});
+    page(QStringLiteral("s3.png"), {2400, 1600});
+    page(QStringLiteral("s4.png"), {2400, 1600});
+    auto w = start();
+    QVERIFY(w);
+    TSettingsManager* s = w->GlobalSettings();
+    s->SetHorPositioning(hptDiffEdgeLeftRight);
+    s->SetSaveDontAsk(false);
+    s->SetIsLeftPage(true);
+    w->ImageNavigator()->ApplySettings();
+    w->ImageNavigator()->OpenPicture(s1);
+    QVERIFY(s->IsLeftPage());
+    QTest::keyClicks(w->Editor(), QStringLiteral("unsaved"));
+    {
+        MessageBoxAnswerer answerer({QMessageBox::Cancel});
+        w->ImageNavigator()->NextPictActnExecute();
+        QCOMPARE(answerer.seen().size(), size_t(1));
+    }
+    QCOMPARE(w->ImgView()->LastFile(), s1);
+    QVERIFY(s->IsLeftPage());
+    QVERIFY(w->ImgView()->IsLeftPage());
+    // The list's odd-distance flip is undone the same way.
+    {
+        MessageBoxAnswerer answerer({QMessageBox::Cancel});
+        w->ImageNavigator()->PictFileComboClick(3);
+    }
+    QVERIFY(s->IsLeftPage());
+    QCOMPARE(w->ImageNavigator()->PictFileCombo()->currentIndex(), 0);
+}
+
+void tst_TranscriptionLoop::highlighterMovesWhenImageReachesItsEnd() {
+    const QString p1 = page(QStringLiteral("p1.png"), {1200, 3000});
+    page(QStringLiteral("p2.png"), {1200, 3000});
+    auto w = start();
+    QVERIFY(w);
+    TSettingsManager* s = w->GlobalSettings();
+    s->SetImageHighlighterVisible(true);
+    s->SetImageHighlighterStartOffset(100);
+    s->SetImageHighlighterHeight(40);
+    s->SetRememberPictSettings(true);
+    w->ImageNavigator()->ApplySettings();
+    w->ImageNavigator()->OpenPicture(p1);
+    TPellImgView* v = w->ImgView();
+    QVERIFY(v->RulerVisible());
+    QCOMPARE(v->RulerOffset(), 100);
+    QCOMPARE(v->RulerHeight(), 40);
+    v->VScrollEnd();
+    const int end = v->VertImagePos();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(w->Editor(), Qt::Key_Return);
+    QCOMPARE(v->VertImagePos(), end);
+    QCOMPARE(v->RulerOffset(), 175);
+    // Below the bottom it stops.
+    for (int i = 0; i < 100; ++i)
+        QTest::keyClick(w->Editor(), Qt::Key_Return);
+    QCOMPARE(v->RulerOffset() + v->RulerHeight(), v->viewport()->height());
+    // Its place and size go to the settings of the current scope before the next image.
+    w->ImageNavigator()->NextPictActnExecute();
+    QCOMPARE(s->ImageHighlighterHeight(), 40);
+    QCOMPARE(s->ImageHighlighterOffset(), v->viewport()->height() - 40);
+    // Each new image brings the band back to its start.
+    QCOMPARE(v->RulerOffset(), 100);
+}
+
+void tst_TranscriptionLoop::wheelZoomsAboutMouseAndLimits() {
+    const QString p1 = page(QStringLiteral("p1.png"), {1600, 2400});
+    auto w = start();
+    QVERIFY(w);
+    w->ImageNavigator()->OpenPicture(p1);
+    TPellImgView* v = w->ImgView();
+    v->ScrollTo(200, 300);
+    const QPoint mouse(120, 90);
+    const QPointF before = v->Geometry().ViewportToBitmap(mouse);
+    QWheelEvent wheel(mouse, v->viewport()->mapToGlobal(mouse), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v->viewport(), &wheel);
+    QCOMPARE(v->Zoom(), 110);
+    const QPointF after = v->Geometry().ViewportToBitmap(mouse);
+    QVERIFY(qAbs(after.x() - before.x()) < 0.01 && qAbs(after.y() - before.y()) < 0.01);
+    QCOMPARE(w->ImageNavigator()->ZoomCombo()->currentText(), QStringLiteral("110"));
+
+    // A typed zoom: 333 joins the list in order, 1001 and 15 beep and keep the zoom.
+    int beeps = 0;
+    v->SetBeeper([&] { ++beeps; });
+    QComboBox* zoom = w->ImageNavigator()->ZoomCombo();
+    zoom->setCurrentText(QStringLiteral("333"));
+    w->ImageNavigator()->HandleZoomComboClick();
+    QCOMPARE(v->Zoom(), 333);
+    const int at = zoom->findText(QStringLiteral("333"));
+    QCOMPARE(zoom->itemText(at - 1), QStringLiteral("300"));
+    QCOMPARE(zoom->itemText(at + 1), QStringLiteral("400"));
+    for (const char* bad : {"1001", "15"}) {
+        zoom->setCurrentText(QLatin1String(bad));
+        w->ImageNavigator()->HandleZoomComboClick();
+        QCOMPARE(v->Zoom(), 333);
+        QCOMPARE(zoom->currentText(), QStringLiteral("333"));
+    }
+    QCOMPARE(beeps, 2);
+}
+
+void tst_TranscriptionLoop::moveOnWrap() {
+    const QString p1 = page(QStringLiteral("p1.png"));
+    auto w = start();
+    QVERIFY(w);
+    TSettingsManager* s = w->GlobalSettings();
+    s->SetMoveOnWrap(true);
+    s->SetMoveOnEnter(false);
+    w->ImageNavigator()->OpenPicture(p1);
+    QTextEdit* editor = w->Editor();
+    editor->setFocus();
+    w->ImageNavigator()->RecordCurrentLine();
+    TPellImgView* v = w->ImgView();
+    const int y0 = v->VertImagePos();
+    // Type until the line wraps.
+    const QFontMetrics fm(editor->font());
+    const int width = editor->viewport()->width();
+    QString typed;
+    while (fm.horizontalAdvance(typed + QStringLiteral("word ")) < width - 10)
+        typed += QStringLiteral("word ");
+    QTest::keyClicks(editor, typed);
+    QCOMPARE(v->VertImagePos(), y0);
+    QTest::keyClicks(editor, QStringLiteral("wrapping"));
+    QCOMPARE(v->VertImagePos(), y0 + 25);
+    // Arrows, clicks and Enter do not move it.
+    QTest::keyClick(editor, Qt::Key_Up);
+    QTest::keyClick(editor, Qt::Key_Down);
+    QCOMPARE(v->VertImagePos(), y0 + 25);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(v->VertImagePos(), y0 + 25);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(v->VertImagePos(), y0 + 25);
+    // Backspace joining the line back moves the image back up.
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QCOMPARE(v->VertImagePos(), y0);
+}
+
+void tst_TranscriptionLoop::adjustmentCommands() {
+    const QString p1 = page(QStringLiteral("p1.png"), {600, 900}, QColor(200, 180, 160));
+    auto w = start();
+    QVERIFY(w);
+    w->ImageNavigator()->OpenPicture(p1);
+    TPellImgView* v = w->ImgView();
+    const QImage original = v->Bitmap().copy();
+    for (int i = 0; i < 4; ++i)
+        action(*w, "RotateRightActn")->trigger();
+    QCOMPARE(v->Rotation(), rot0);
+    QCOMPARE(v->Bitmap(), original);
+    QVERIFY(action(*w, "NoRotationActn")->isChecked());
+    action(*w, "Rot90Actn")->trigger();
+    action(*w, "Rot270Actn")->trigger();
+    QVERIFY(action(*w, "Rot270Actn")->isChecked());
+    QCOMPARE(v->Bitmap(), ImageOrientation::RotatedClockwise(original, 3));
+
+    action(*w, "InvertPictActn")->trigger();
+    QVERIFY(v->Inverted());
+    QVERIFY(!action(*w, "OriginalImageActn")->isChecked());
+    // Brightness 45 and 160 are refused and the field shows the brightness again.
+    QComboBox* bright = w->ImageNavigator()->BrightnessCombo();
+    for (const char* text : {"45", "160"}) {
+        bright->setCurrentText(QLatin1String(text));
+        w->ImageNavigator()->BrightnessComboChange();
+        QCOMPARE(v->Brightness(), 100);
+        QCOMPARE(bright->currentText(), QStringLiteral("100"));
+    }
+    bright->setCurrentText(QStringLiteral("120"));
+    w->ImageNavigator()->BrightnessComboChange();
+    QCOMPARE(v->Brightness(), 120);
+
+    action(*w, "OriginalImageActn")->trigger();
+    QVERIFY(v->AllDefault());
+    QCOMPARE(v->Bitmap(), original);
+    QVERIFY(action(*w, "OriginalImageActn")->isChecked());
+    QVERIFY(!action(*w, "InvertPictActn")->isChecked());
+    QCOMPARE(bright->currentText(), QStringLiteral("100"));
+
+    // F12 cycles the filter of the zoom's range; at 100 % a filter choice only beeps.
+    QVERIFY(v->SetZoom(200));
+    v->SetStretchFilter(sfMitchell);
+    action(*w, "StretchFilterActn")->trigger();
+    QCOMPARE(v->StretchFilter(), sfNearest);
+    QCOMPARE(w->GlobalSettings()->StretchFilterZoomedOut(), int(sfNearest));
+    QVERIFY(action(*w, "actStretchNearest")->isChecked());
+    QVERIFY(v->SetZoom(50));
+    action(*w, "actStretchSpline")->trigger();
+    QCOMPARE(v->StretchFilterZoomedIn(), sfSpline);
+    QCOMPARE(w->GlobalSettings()->StretchFilterZoomedIn(), int(sfSpline));
+}
+
+void tst_TranscriptionLoop::prefetchedImageChangedOnDisk() {
+    const QString p1 = page(QStringLiteral("p1.png"), {800, 1000});
+    const QString p2 = page(QStringLiteral("p2.png"), {800, 1000});
+    auto w = start();
+    QVERIFY(w);
+    w->ImageNavigator()->OpenPicture(p1);
+    w->ImageNavigator()->Prefetcher()->WaitForDone();
+    QTRY_COMPARE(w->ImageNavigator()->Prefetcher()->ReadyCount(), 1);
+    QTest::qWait(20);
+    page(QStringLiteral("p2.png"), {700, 500});
+    w->ImageNavigator()->NextPictActnExecute();
+    QCOMPARE(w->ImgView()->LastFile(), p2);
+    QCOMPARE(w->ImgView()->Bitmap().size(), QSize(700, 500));
+}
+
+QTEST_MAIN(tst_TranscriptionLoop)
+#include "tst_TranscriptionLoop.moc"
