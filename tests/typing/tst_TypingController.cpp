@@ -246,9 +246,14 @@ private slots:
         const QString fifty = QString("abcdefghij").repeated(5);
         m_settings->SetQuickText(1, fifty.left(36));
         m_settings->SetQuickText(2, fifty);
-        QMenu insertMenu;
-        QMenu setMenu;
-        m_controller->FillQuickTextMenus(&insertMenu, &setMenu);
+        QMenu contextMenu;
+        m_controller->AddQuickTextMenus(&contextMenu);
+        QCOMPARE(contextMenu.actions().size(), 2);
+        QMenu& insertMenu = *contextMenu.actions()[0]->menu();
+        QMenu& setMenu = *contextMenu.actions()[1]->menu();
+        QCOMPARE(insertMenu.title(), QString("&Insert quick text"));
+        QCOMPARE(setMenu.title(), QString("S&et quick text"));
+        QCOMPARE(insertMenu.actions(), m_controller->InsertTextActions());
         const auto& insert = m_controller->InsertTextActions();
         QCOMPARE(insert[1]->text(), "&1 " + fifty.left(36) + " (...)");
         QCOMPARE(insert[2]->text(), "&2 " + fifty.left(40) + " (...)");

@@ -318,6 +318,12 @@ void TTypingController::FillQuickTextMenus(QMenu* insertMenu, QMenu* setMenu) {
     }
 }
 
+void TTypingController::AddQuickTextMenus(QMenu* contextMenu) {
+    QMenu* insertMenu = contextMenu->addMenu(tr("&Insert quick text"));
+    QMenu* setMenu = contextMenu->addMenu(tr("S&et quick text"));
+    FillQuickTextMenus(insertMenu, setMenu);
+}
+
 TEditAutoCorrectionsForm* TTypingController::ShowAutoReplaceList() {
     if (!m_listForm) {
         m_listForm = new TEditAutoCorrectionsForm(m_settings, m_store, m_editor, m_window);

@@ -52,6 +52,9 @@ public:
     // Refreshes the captions and visibility of the quick-text commands and fills the two
     // submenus of the editor's context menu; call each time that menu opens.
     void FillQuickTextMenus(QMenu* insertMenu, QMenu* setMenu);
+    // Adds the two filled submenus, "&Insert quick text" and "S&et quick text", to the
+    // editor's context menu as it is being built.
+    void AddQuickTextMenus(QMenu* contextMenu);
 
     // The autoreplacement list (one non-modal instance), optionally filled from the selection.
     TEditAutoCorrectionsForm* ShowAutoReplaceList();
