@@ -71,6 +71,20 @@ void BM_LookupHitCounted(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupHitCounted)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
+// What the list dialog reads each time it becomes active: the whole list in its order.
+void BM_Listing(benchmark::State& state) {
+    auto& store = largeStore().store;
+    for (auto _ : state) {
+        TAutoReplaceInfo info;
+        int rows = 0;
+        for (bool ok = store.GetFirst(info); ok; ok = store.GetNext(info)) {
+            ++rows;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_Listing)->Unit(benchmark::kMillisecond);
+
 // The whole handler for a space after a word, on a long document, with every correction on:
 // range(0) = 0 for a word the store does not know, 1 for one it replaces.
 void BM_WordEndingKey(benchmark::State& state) {

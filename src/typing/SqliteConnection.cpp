@@ -42,6 +42,9 @@ bool SqliteConnection::Open(const QString& fileName) {
     m_db = db;
     // Another instance of the program may hold the file for a moment.
     sqlite3_busy_timeout(m_db, 2000);
+    // Room for a large list in memory (16 MB at most), so that filling the list window again
+    // does not read the whole file through the system each time.
+    sqlite3_exec(m_db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     return true;
 }
 
