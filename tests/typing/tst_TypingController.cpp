@@ -6,7 +6,9 @@
 #include "TTypingController.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -240,6 +242,24 @@ private slots:
         QCOMPARE(m_editor->textCursor().position(), text.size());
         m_controller->InsertTextActions()[4]->trigger();  // an empty slot inserts nothing
         QCOMPARE(m_editor->toPlainText(), text);
+    }
+
+    void addSelectionOpensOneListWindowFilledFromIt() {
+        m_editor->setPlainText("Dear Sir");
+        m_editor->selectAll();
+        m_controller->AddReplacementAction()->trigger();
+        TEditAutoCorrectionsForm* form = m_controller->AutoReplaceListForm();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->findChild<QLineEdit*>("edAutoText")->text(), QString("Dear Sir"));
+        QCOMPARE(form->findChild<QLineEdit*>("edReplaceText")->text(), QString("Dear Sir"));
+        QSignalSpy help(m_controller, &TTypingController::helpRequested);
+        form->findChild<QPushButton*>("HelpBtn")->click();
+        QCOMPARE(help.value(0).value(0).toInt(), 1000);
+
+        m_controller->AutoTextDlgAction()->trigger();
+        QCOMPARE(m_controller->AutoReplaceListForm(), form);
+        form->close();
+        QTRY_VERIFY(!m_controller->AutoReplaceListForm());
     }
 
     void quickTextMenuCaptions() {

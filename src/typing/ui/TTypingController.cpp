@@ -327,6 +327,8 @@ void TTypingController::AddQuickTextMenus(QMenu* contextMenu) {
 TEditAutoCorrectionsForm* TTypingController::ShowAutoReplaceList() {
     if (!m_listForm) {
         m_listForm = new TEditAutoCorrectionsForm(m_settings, m_store, m_editor, m_window);
+        connect(m_listForm, &TEditAutoCorrectionsForm::helpRequested, this,
+                &TTypingController::helpRequested);
         connect(m_listForm, &QObject::destroyed, m_editor, [editor = m_editor] {
             if (editor->window()) {
                 editor->window()->activateWindow();

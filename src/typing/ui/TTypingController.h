@@ -75,6 +75,8 @@ signals:
     void projectTimerResumed();
     // A word was corrected or replaced (one signal per replacement).
     void corrected();
+    // The list window's Help button, with its help context.
+    void helpRequested(int context);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
