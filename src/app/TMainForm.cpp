@@ -3,12 +3,15 @@
 #include "TMainForm.h"
 
 #include "EditorLinkAdapter.h"
+#include "PellAutoReplaceSql.h"
 #include "PellUtils.h"
 #include "TImageNavigator.h"
 #include "TPellImgView.h"
 #include "TPellRichEdit.h"
 #include "TTextDocumentController.h"
+#include "TTypingController.h"
 #include "TextFileNames.h"
+#include "X11ScrollLock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,6 +60,28 @@ TMainForm::~TMainForm() {
     FormDestroy();
 }
 
+void TMainForm::buildTypingController() {
+    m_scrollLock = std::make_unique<X11ScrollLock>();
+    TypingControllerHooks hooks;
+    hooks.scrollLockOn = [this] { return m_scrollLock->IsOn(); };
+    hooks.correcting = &Correcting;
+    hooks.lastKeyPressed = m_imageNavigator->LastKeyPressedPtr();
+    hooks.recordCurrentLine = [this] { m_imageNavigator->RecordCurrentLine(); };
+    auto* store = static_cast<TPellAutoReplaceBase*>(m_settings->AutoReplaceManager());
+    m_typing = new TTypingController(m_editor, *m_settings, store, hooks, this);
+
+    m_toolsMenu = menuBar()->addMenu(QString());
+    m_toolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+    m_toolsMenu->addAction(m_typing->AutoTextDlgAction());
+    m_toolsMenu->addAction(m_typing->AddReplacementAction());
+    m_toolsMenu->addSeparator();
+    m_toolsMenu->addAction(m_typing->InsertFilenamActn());
+    // The quick texts work from the keyboard wherever the focus is in the window.
+    addActions(m_typing->InsertTextActions());
+    addActions(m_typing->SetTextActions());
+    m_toolsMenu->menuAction()->setText(tr("&Tools"));
+}
+
 void TMainForm::buildWidgets() {
     m_splitter = new QSplitter(Qt::Vertical, this);
     m_editor = new TPellRichEdit(m_splitter);
@@ -86,6 +111,10 @@ void TMainForm::RefreshTranslation() {
     m_exitAction->setText(tr("E&xit"));
     if (m_imageNavigator)
         m_imageNavigator->RefreshTranslation();
+    if (m_typing) {
+        m_typing->RefreshTranslation();
+        m_toolsMenu->menuAction()->setText(tr("&Tools"));
+    }
     if (m_textDocument) {
         m_fileNewAction->setText(tr("&New rtf textfile"));
         m_fileNewAction->setToolTip(tr("Create new rtf textfile"));
@@ -115,8 +144,11 @@ void TMainForm::FormCreate() {
     MouseMode = pmmMoveImage;
     FProjectLoading = false;
 
+    // SQLite is linked in, so the autoreplacement store always exists; a database that
+    // cannot be opened only leaves it inactive.
     m_settings = std::make_unique<TSettingsManager>(&m_storage, m_editorLink.get(), m_imgView,
-                                                    nullptr, QApplication::applicationDirPath());
+                                                    std::make_unique<TPellAutoReplaceSql>(),
+                                                    QApplication::applicationDirPath());
 
     if (loaded.status == IniFile::LoadStatus::Damaged ||
         loaded.status == IniFile::LoadStatus::Unreadable) {
@@ -140,6 +172,7 @@ void TMainForm::FormCreate() {
 
     buildTextDocument();
     buildImageNavigator();
+    buildTypingController();
     EditorLoadFileOrNew(m_settings->EditFile(), true, false, m_settings->EachPhotoApart());
 
     m_textDocument->UpdateAutoSave();
@@ -223,6 +256,10 @@ void TMainForm::buildImageNavigator() {
     hooks.projectLoading = &FProjectLoading;
     hooks.correcting = &Correcting;
     hooks.mouseMode = &MouseMode;
+    hooks.insertAutoText = [this] {
+        if (m_typing)
+            m_typing->InsertAutoTextOnNewImage();
+    };
     m_imageNavigator =
         new TImageNavigator(m_imgView, m_settings.get(), m_formats, m_editor, hooks, this);
     addToolBar(m_imageNavigator->ImageToolBar());

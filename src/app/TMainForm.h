@@ -25,6 +25,8 @@ class QTimer;
 class EditorLinkAdapter;
 class TImageNavigator;
 class TPellImgView;
+class TTypingController;
+class X11ScrollLock;
 
 class TMainForm : public QMainWindow, public TPellForm, private TextDocumentHost {
     Q_OBJECT
@@ -46,6 +48,8 @@ public:
     // The image view and the image list with its navigation.
     TPellImgView* ImgView() const { return m_imgView; }
     TImageNavigator* ImageNavigator() const { return m_imageNavigator; }
+    // The typing aids: corrections while typing, quick texts, autotext, replacement list.
+    TTypingController* Typing() const { return m_typing; }
     const TFileFormatList& FileFormats() const { return m_formats; }
     const IniLocation& Location() const { return m_location; }
     int DetailLevel() const { return m_options.DetailLevel; }
@@ -94,6 +98,7 @@ private:
     void savePlacement();
     void buildTextDocument();
     void buildImageNavigator();
+    void buildTypingController();
 
     // What the text document controller asks of the window.
     QWidget* HostWindow() override { return this; }
@@ -117,6 +122,9 @@ private:
     TTextDocumentController* m_textDocument = nullptr;
     TPellImgView* m_imgView = nullptr;
     TImageNavigator* m_imageNavigator = nullptr;
+    TTypingController* m_typing = nullptr;
+    std::unique_ptr<X11ScrollLock> m_scrollLock;
+    QMenu* m_toolsMenu = nullptr;
     QAction* m_exitAction = nullptr;
     QAction* m_fileNewAction = nullptr;
     QAction* m_fileOpenAction = nullptr;
