@@ -20,7 +20,9 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSessionManager>
 #include <QSplitter>
 #include <QTextEdit>
@@ -204,9 +206,15 @@ void TMainForm::restorePlacement() {
     // again stays exactly where it was.
     const int width = m_storage.ReadInteger(widthKey, 0);
     const int height = m_storage.ReadInteger(heightKey, 0);
-    if (width > 0 && height > 0)
+    if (width > 0 && height > 0) {
         setGeometry(m_storage.ReadInteger(leftKey, 0), m_storage.ReadInteger(topKey, 0), width,
                     height);
+    } else if (const QScreen* screen = this->screen()) {
+        // A first start: most of the screen, centred, so page and text both have room.
+        const QRect avail = screen->availableGeometry();
+        const QSize size(avail.width() * 4 / 5, avail.height() * 17 / 20);
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, avail));
+    }
     if (m_storage.ReadBoolNonZero(maximizedKey, false))
         setWindowState(windowState() | Qt::WindowMaximized);
     const QString font = m_storage.ReadString(defaultFontKey);
