@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ImageOrientation.h"
 
 namespace {
@@ -101,13 +105,32 @@ void ApplyAutoContrast(QImage& image) {
     int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
     const int w = image.width();
     for (int y = 0; y < image.height(); ++y) {
-        const quint32* p = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const quint32 v = p[x];
+        const uchar* row = image.constScanLine(y);
+        int x = 0;
+#if defined(__SSE2__)
+        // Byte-wise minimum and maximum of four pixels at a time; lane i % 4 is a channel.
+        __m128i mn = _mm_set1_epi8(char(0xFF)), mx = _mm_setzero_si128();
+        for (; x + 4 <= w; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+            mn = _mm_min_epu8(mn, v);
+            mx = _mm_max_epu8(mx, v);
+        }
+        alignas(16) uchar mins[16], maxs[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(mins), mn);
+        _mm_store_si128(reinterpret_cast<__m128i*>(maxs), mx);
+        for (int i = 0; i < 16; ++i) {
+            const int c = 2 - (i % 4);  // bytes B, G, R, A in memory
+            if (c < 0)
+                continue;
+            lo[c] = std::min<int>(lo[c], mins[i]);
+            hi[c] = std::max<int>(hi[c], maxs[i]);
+        }
+#endif
+        for (; x < w; ++x) {
+            const uchar* p = row + 4 * x;
             for (int c = 0; c < 3; ++c) {
-                const int s = int((v >> (16 - 8 * c)) & 0xFF);
-                lo[c] = std::min(lo[c], s);
-                hi[c] = std::max(hi[c], s);
+                lo[c] = std::min<int>(lo[c], p[2 - c]);
+                hi[c] = std::max<int>(hi[c], p[2 - c]);
             }
         }
     }
@@ -131,38 +154,117 @@ void ApplyAutoContrast(QImage& image) {
     applyTables(image, tables[0], tables[1], tables[2]);
 }
 
+namespace {
+
+// Horizontal 1 2 1 sums of one row for bytes [4, bytes - 4), kept in 16 bits.
+void acrossRow(const uchar* __restrict r, quint16* __restrict out, int bytes) {
+    int i = 4;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= bytes - 4; i += 16) {
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i - 4));
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i));
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i + 4));
+        const __m128i lo =
+            _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(n, zero)),
+                          _mm_slli_epi16(_mm_unpacklo_epi8(m, zero), 1));
+        const __m128i hi =
+            _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(n, zero)),
+                          _mm_slli_epi16(_mm_unpackhi_epi8(m, zero), 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), hi);
+    }
+#endif
+    for (; i < bytes - 4; ++i)
+        out[i] = quint16(r[i - 4] + 2 * r[i] + r[i + 4]);
+}
+
+// One blurred row from the horizontal sums of rows above, at and below: (a + 2b + c) / 16
+// for bytes [4, bytes - 4); the first and last pixel keep the original row's values.
+void blurRow(const quint16* __restrict a, const quint16* __restrict b, const quint16* __restrict c,
+             const uchar* __restrict original, uchar* __restrict out, int bytes) {
+    std::memcpy(out, original, 4);
+    std::memcpy(out + bytes - 4, original + bytes - 4, 4);
+    int i = 4;
+#if defined(__SSE2__)
+    auto load = [](const quint16* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    for (; i + 16 <= bytes - 4; i += 16) {
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(load(a + i), load(c + i)), _mm_slli_epi16(load(b + i), 1)),
+            4);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(load(a + i + 8), load(c + i + 8)),
+                                         _mm_slli_epi16(load(b + i + 8), 1)),
+                           4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < bytes - 4; ++i)
+        out[i] = uchar((a[i] + 2 * b[i] + c[i]) >> 4);
+}
+
+// One sharpened row: 5 x centre minus the four neighbours, clamped, for bytes [4, bytes - 4).
+void sharpenRow(const uchar* __restrict a, const uchar* __restrict b, const uchar* __restrict c,
+                uchar* __restrict out, int bytes) {
+    int i = 4;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [](const uchar* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto half = [&](__m128i centre, __m128i up, __m128i down, __m128i left, __m128i right,
+                    bool high) {
+        auto widen = [&](__m128i v) {
+            return high ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero);
+        };
+        const __m128i m = widen(centre);
+        const __m128i five = _mm_add_epi16(_mm_slli_epi16(m, 2), m);
+        const __m128i around = _mm_add_epi16(_mm_add_epi16(widen(up), widen(down)),
+                                             _mm_add_epi16(widen(left), widen(right)));
+        return _mm_sub_epi16(five, around);
+    };
+    for (; i + 16 <= bytes - 4; i += 16) {
+        const __m128i m = load(b + i), u = load(a + i), d = load(c + i), l = load(b + i - 4),
+                      r = load(b + i + 4);
+        // packus clamps the signed sums to 0..255.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(half(m, u, d, l, r, false), half(m, u, d, l, r, true)));
+    }
+#endif
+    for (; i < bytes - 4; ++i) {
+        const int v = 5 * b[i] - a[i] - c[i] - b[i - 4] - b[i + 4];
+        out[i] = uchar(std::clamp(v, 0, 255));
+    }
+}
+
+}  // namespace
+
 void ApplySharpen(QImage& image) {
     if (!usable(image) || image.width() < 3 || image.height() < 3)
         return;
-    const int w = image.width();
     const int h = image.height();
-    const int rowBytes = w * 4;
-    // Both passes read from a copy; the outermost rows and columns keep their values.
-    const QImage original = image.copy();
-    std::vector<uchar> blurred(size_t(rowBytes) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        std::memcpy(blurred.data() + size_t(y) * rowBytes, original.constScanLine(y),
-                    size_t(rowBytes));
-    for (int y = 1; y < h - 1; ++y) {
-        const uchar* a = original.constScanLine(y - 1);
-        const uchar* b = original.constScanLine(y);
-        const uchar* c = original.constScanLine(y + 1);
-        uchar* d = blurred.data() + size_t(y) * rowBytes;
-        for (int i = 4; i < rowBytes - 4; ++i) {
-            const int sum = a[i - 4] + 2 * a[i] + a[i + 4] + 2 * (b[i - 4] + 2 * b[i] + b[i + 4]) +
-                            c[i - 4] + 2 * c[i] + c[i + 4];
-            d[i] = uchar(sum >> 4);
+    const int bytes = image.width() * 4;
+    // Rows are processed top-down: blurred row y needs the original rows y - 1 .. y + 1, and
+    // the sharpened row y - 1 is written only after that, so no original row is overwritten
+    // while it is still needed. Horizontal sums and blurred rows are kept in rings of three.
+    std::vector<quint16> sums(size_t(bytes) * 3);
+    std::vector<uchar> ring(size_t(bytes) * 3);
+    auto across = [&](int y) { return sums.data() + size_t(y % 3) * size_t(bytes); };
+    auto blurred = [&](int y) { return ring.data() + size_t(y % 3) * size_t(bytes); };
+    std::memcpy(blurred(0), image.constScanLine(0), size_t(bytes));
+    acrossRow(image.constScanLine(0), across(0), bytes);
+    acrossRow(image.constScanLine(1), across(1), bytes);
+    for (int y = 1; y < h; ++y) {
+        if (y < h - 1) {
+            acrossRow(image.constScanLine(y + 1), across(y + 1), bytes);
+            blurRow(across(y - 1), across(y), across(y + 1), image.constScanLine(y), blurred(y),
+                    bytes);
+        } else {
+            std::memcpy(blurred(y), image.constScanLine(y), size_t(bytes));
         }
-    }
-    for (int y = 1; y < h - 1; ++y) {
-        const uchar* a = blurred.data() + size_t(y - 1) * rowBytes;
-        const uchar* b = blurred.data() + size_t(y) * rowBytes;
-        const uchar* c = blurred.data() + size_t(y + 1) * rowBytes;
-        uchar* d = image.scanLine(y);
-        for (int i = 4; i < rowBytes - 4; ++i) {
-            const int v = 5 * b[i] - a[i] - c[i] - b[i - 4] - b[i + 4];
-            d[i] = uchar(std::clamp(v, 0, 255));
-        }
+        // Row y - 1 is sharpened from blurred rows y - 2 .. y, keeping its end pixels.
+        if (y >= 2)
+            sharpenRow(blurred(y - 2), blurred(y - 1), blurred(y), image.scanLine(y - 1), bytes);
     }
 }
 

@@ -38,6 +38,8 @@ private slots:
     void sharpenSmallImagesUnchanged_data();
     void sharpenSmallImagesUnchanged();
     void sharpenKnownResult();
+    void sharpenMatchesItsDefinition();
+    void autoContrastStretchesEachChannel();
     void rotations();
     void inversionTwiceRestores();
     void greyBitmapsTurnAndInvert();
@@ -160,6 +162,61 @@ void tst_PixelOperations::sharpenKnownResult() {
         QCOMPARE(image.pixel(i, 4), original.pixel(i, 4));
         QCOMPARE(image.pixel(4, i), original.pixel(4, i));
     }
+}
+
+void tst_PixelOperations::sharpenMatchesItsDefinition() {
+    // Wide enough for the vectorised rows, with odd sizes for their tails.
+    const QImage original = noise(45, 9, 31);
+    QImage image = original;
+    ApplySharpen(image);
+    const int w = original.width(), h = original.height();
+    auto channel = [](QRgb p, int c) { return int((p >> (8 * c)) & 0xFF); };
+    std::vector<int> blurred(size_t(w * h * 4));
+    auto at = [&](int x, int y, int c) -> int& { return blurred[size_t(((y * w) + x) * 4 + c)]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+                    at(x, y, c) = channel(original.pixel(x, y), c);
+                    continue;
+                }
+                static const int k[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        sum += k[dy + 1][dx + 1] * channel(original.pixel(x + dx, y + dy), c);
+                at(x, y, c) = sum / 16;
+            }
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int v = 5 * at(x, y, c) - at(x - 1, y, c) - at(x + 1, y, c) -
+                              at(x, y - 1, c) - at(x, y + 1, c);
+                QCOMPARE(channel(image.pixel(x, y), c), std::clamp(v, 0, 255));
+            }
+}
+
+void tst_PixelOperations::autoContrastStretchesEachChannel() {
+    // Red spans 40..200, green 10..90, blue is flat; 29 pixels wide for the vectorised scan.
+    QImage image(29, 5, QImage::Format_RGB32);
+    QRandomGenerator rng(77);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 29; ++x)
+            image.setPixel(x, y, qRgb(40 + int(rng.bounded(161)), 10 + int(rng.bounded(81)), 128));
+    image.setPixel(28, 4, qRgb(40, 10, 128));
+    image.setPixel(3, 0, qRgb(200, 90, 128));
+    const QImage original = image;
+    ApplyAutoContrast(image);
+    auto stretched = [](int v, int lo, int hi) {
+        return v == hi ? 255 : int((quint32(v - lo) * ((256u * 65536u) / quint32(hi - lo))) >> 16);
+    };
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 29; ++x) {
+            const QRgb before = original.pixel(x, y), after = image.pixel(x, y);
+            QCOMPARE(qRed(after), stretched(qRed(before), 40, 200));
+            QCOMPARE(qGreen(after), stretched(qGreen(before), 10, 90));
+            QCOMPARE(qBlue(after), 128);
+        }
 }
 
 void tst_PixelOperations::rotations() {
