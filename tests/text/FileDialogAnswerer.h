@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <deque>
+#include <functional>
 
 class FileDialogAnswerer : public QObject {
 public:
@@ -24,6 +25,8 @@ public:
     }
 
     const std::vector<Seen>& seen() const { return m_seen; }
+    // Runs on each dialog before it is answered (ticking a box, choosing a filter).
+    void setPrepare(std::function<void(QFileDialog*)> prepare) { m_prepare = std::move(prepare); }
 
 private:
     void poll() {
@@ -37,6 +40,8 @@ private:
         const QString answer = m_answers.empty() ? QString() : m_answers.front();
         if (!m_answers.empty())
             m_answers.pop_front();
+        if (m_prepare)
+            m_prepare(dialog);
         if (answer.isEmpty()) {
             dialog->reject();
             return;
@@ -52,4 +57,5 @@ private:
     QTimer m_timer;
     std::deque<QString> m_answers;
     std::vector<Seen> m_seen;
+    std::function<void(QFileDialog*)> m_prepare;
 };

@@ -10,6 +10,7 @@
 #include "TTextDocumentController.h"
 #include "TTextFileLock.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -388,6 +389,25 @@ private slots:
         type(QStringLiteral("more"));
         QVERIFY(text()->DoTextSave());
         QCOMPARE(readFile(notes), QByteArray("Plain words\nmore"));
+    }
+
+    void openDialogWithTheReadOnlyBox() {
+        writeRtf(path(QStringLiteral("letter.rtf")), QStringLiteral("letter"));
+        FileDialogAnswerer dialogs({path(QStringLiteral("letter.rtf"))});
+        dialogs.setPrepare([](QFileDialog* dialog) {
+            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("ReadOnlyBox"));
+            QVERIFY(box);
+            box->setChecked(true);
+        });
+        QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs.seen().size(), size_t(1));
+        QCOMPARE(dialogs.seen()[0].objectName, QStringLiteral("OpenDialog"));
+        QCOMPARE(text()->EditFile(), path(QStringLiteral("letter.rtf")));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("letter"));
+        QVERIFY(editor()->isReadOnly());
+        // any later load makes the editor writable again
+        text()->OpenEditorFile(QString());
+        QVERIFY(!editor()->isReadOnly());
     }
 
     void droppedFileOpensAsText() {
