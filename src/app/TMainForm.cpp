@@ -22,9 +22,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
 #include <QSessionManager>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,6 +60,10 @@ TMainForm::TMainForm(const IniLocation& location, const CommandLineOptions& opti
 
 TMainForm::~TMainForm() {
     FormDestroy();
+    // The controllers hold the settings store; they go before it does.
+    delete m_typing;
+    delete m_imageNavigator;
+    delete m_textDocument;
 }
 
 void TMainForm::buildTypingController() {
@@ -148,9 +152,11 @@ void TMainForm::FormCreate() {
 
     // SQLite is linked in, so the autoreplacement store always exists; a database that
     // cannot be opened only leaves it inactive.
-    m_settings = std::make_unique<TSettingsManager>(&m_storage, m_editorLink.get(), m_imgView,
-                                                    std::make_unique<TPellAutoReplaceSql>(),
-                                                    QApplication::applicationDirPath());
+    auto store = std::make_unique<TPellAutoReplaceSql>();
+    store->SetBeeper([] { QApplication::beep(); });
+    m_settings =
+        std::make_unique<TSettingsManager>(&m_storage, m_editorLink.get(), m_imgView,
+                                           std::move(store), QApplication::applicationDirPath());
 
     if (loaded.status == IniFile::LoadStatus::Damaged ||
         loaded.status == IniFile::LoadStatus::Unreadable) {
@@ -410,7 +416,6 @@ void TMainForm::FormDestroy() {
             tr("Quillan"), QMessageBox::Warning);
     }
     emit settingsSaved(ok);
-    m_settings.reset();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -49,6 +49,19 @@ private slots:
         QTest::keyClick(w.Editor(), Qt::Key_1, Qt::AltModifier);
         QCOMPARE(w.Editor()->toPlainText(), QString("The anno Anno Domini"));
     }
+
+    void everyKeystrokeReachesTheText() {
+        TMainForm w(locate({}), {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Editor()->setFocus();
+        QTest::keyClicks(w.Editor(), "first");
+        QTest::keyClick(w.Editor(), Qt::Key_Return);
+        QTest::keyClick(w.Editor(), Qt::Key_Return);
+        QTest::keyClicks(w.Editor(), "third  word");
+        QTest::keyClick(w.Editor(), Qt::Key_Enter);
+        QCOMPARE(w.Editor()->toPlainText(), QString("first\n\nthird  word\n"));
+    }
 };
 
 QTEST_MAIN(tst_MainFormTyping)

@@ -1,6 +1,9 @@
 // Loading and saving the editor's document through the converters.
 #include "TPellRichEdit.h"
 
+#include <QKeyEvent>
+#include <QTextList>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextDocument>
@@ -57,4 +60,21 @@ bool TPellRichEdit::Modified() const {
 
 void TPellRichEdit::SetModified(bool modified) {
     document()->setModified(modified);
+}
+
+void TPellRichEdit::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !isReadOnly() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        !textCursor().currentList()) {
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.insertBlock();
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }

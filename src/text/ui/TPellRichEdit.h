@@ -39,6 +39,12 @@ public:
     bool Modified() const;
     void SetModified(bool modified);
 
+protected:
+    // Enter always starts a new paragraph in the current paragraph's format. Qt's own
+    // handling turns Enter in an empty paragraph that has a format of its own into "clear
+    // the format" and inserts nothing: a lost keystroke, and a lost line on the page.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     TTextConverterList m_converters;
     TTextFileLock m_lock;
