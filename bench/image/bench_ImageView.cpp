@@ -1,0 +1,181 @@
+// The transcription loop's costs on the image view: the Enter step (scroll one line and
+// repaint) on a 6000 x 8000 page, a zoom change to the preview and to the final filter, and
+// F6 end to end on the real main window (save a small text, open the paired one, show the
+// next 24-megapixel JPEG) with and without the prefetch.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include "../imageformats/SyntheticPage.h"
+#include "FileFormatList.h"
+#include "PageDecoder.h"
+#include "QuilIniConverter.h"
+#include "TImageNavigator.h"
+#include "TMainForm.h"
+#include "TPellImgView.h"
+
+namespace {
+
+TFileFormatList& formats() {
+    static TFileFormatList list = [] {
+        TFileFormatList l;
+        l.RegisterDefaultFormats();
+        return l;
+    }();
+    return list;
+}
+
+const QImage& bigPage() {
+    static const QImage page = SyntheticPage(6000, 8000, true);
+    return page;
+}
+
+std::unique_ptr<TPellImgView> viewWithPage(int zoom, TStretchFilter filter) {
+    auto view = std::make_unique<TPellImgView>(formats());
+    view->resize(1000, 700);
+    view->show();
+    TDecodedPage decoded;
+    decoded.file = QStringLiteral("page");
+    decoded.image = bigPage();
+    view->ShowDecodedPage(decoded);
+    view->SetStretchFilter(filter);
+    view->SetStretchFilterZoomedIn(filter);
+    view->SetZoom(zoom);
+    view->ScrollTo(view->HorImagePos(), 0);
+    view->viewport()->grab();
+    view->WaitForRender();
+    view->viewport()->grab();
+    return view;
+}
+
+void BM_EnterStep(benchmark::State& state) {
+    auto view = viewWithPage(int(state.range(0)), sfLanczos);
+    int previews = 0;
+    for (auto _ : state) {
+        view->Scroll(0, 25);
+        view->viewport()->grab();
+        if (!view->RenderSettled()) {
+            ++previews;
+            // The background render catches up while the user reads the next line.
+            state.PauseTiming();
+            view->WaitForRender();
+            view->viewport()->grab();
+            state.ResumeTiming();
+        }
+        if (view->VertImagePos() + 25 >=
+            view->Geometry().VScroll().Range() - view->Geometry().VScroll().Window()) {
+            state.PauseTiming();
+            view->ScrollTo(view->HorImagePos(), 0);
+            view->viewport()->grab();
+            view->WaitForRender();
+            view->viewport()->grab();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["previews"] = previews;
+}
+BENCHMARK(BM_EnterStep)->Arg(100)->Arg(250)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomToPreview(benchmark::State& state) {
+    auto view = viewWithPage(250, sfLanczos);
+    bool flip = false;
+    for (auto _ : state) {
+        view->SetZoom(flip ? 250 : 240);
+        flip = !flip;
+        view->viewport()->grab();
+        state.PauseTiming();
+        view->WaitForRender();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ZoomToPreview)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomToFinalFilter(benchmark::State& state) {
+    auto view = viewWithPage(250, sfLanczos);
+    bool flip = false;
+    for (auto _ : state) {
+        view->SetZoom(flip ? 250 : 240);
+        flip = !flip;
+        view->viewport()->grab();
+        view->WaitForRender();
+        view->viewport()->grab();
+    }
+}
+BENCHMARK(BM_ZoomToFinalFilter)->Unit(benchmark::kMillisecond);
+
+struct F6Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm> window;
+    QStringList pages;
+
+    F6Fixture() {
+        const QString folder = dir.filePath(QStringLiteral("pages"));
+        QDir().mkpath(folder);
+        const QImage page = SyntheticPage(6000, 4000, true);
+        for (int i = 1; i <= 3; ++i) {
+            pages << QDir(folder).filePath(QStringLiteral("page%1.jpg").arg(i));
+            page.save(pages.last(), "JPEG", 85);
+        }
+        IniLocatorInput in;
+        in.appDataFolder = dir.filePath(QStringLiteral("config"));
+        in.programFolder = dir.filePath(QStringLiteral("program"));
+        in.language = QStringLiteral("en");
+        window = std::make_unique<TMainForm>(LocateIniFile(in).location, CommandLineOptions{});
+        window->GlobalSettings()->SetEachPhotoApart(true);
+        window->GlobalSettings()->SetSaveDontAsk(true);
+        window->resize(1200, 900);
+        window->show();
+        QApplication::processEvents();
+        window->ImageNavigator()->OpenPicture(pages.first());
+    }
+};
+
+void runF6(benchmark::State& state, bool prefetched) {
+    F6Fixture f;
+    TImageNavigator* nav = f.window->ImageNavigator();
+    bool forward = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.window->Editor()->insertPlainText(QStringLiteral("A line of text.\n"));
+        nav->Prefetcher()->WaitForDone();
+        QApplication::processEvents();
+        if (!prefetched)
+            nav->Prefetcher()->Prefetch({}, true);
+        const int idx = nav->ShownIndex();
+        if (idx == 0)
+            forward = true;
+        else if (idx == nav->Files().size() - 1)
+            forward = false;
+        state.ResumeTiming();
+        if (forward)
+            nav->NextPictActnExecute();
+        else
+            nav->PrevPictActnExecute();
+        f.window->ImgView()->viewport()->grab();
+    }
+}
+
+void BM_F6Prefetched(benchmark::State& state) {
+    runF6(state, true);
+}
+BENCHMARK(BM_F6Prefetched)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_F6NotPrefetched(benchmark::State& state) {
+    runF6(state, false);
+}
+BENCHMARK(BM_F6NotPrefetched)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
