@@ -2,21 +2,14 @@
 // sharpening, quarter turns and inversion, and the fixed order of the drawing passes.
 #include <QtTest>
 
+#include "NoiseImage.h"
+
 #include "ImageRenderer.h"
 #include "PellImageUtils.h"
 
 using namespace PellImageUtils;
 
 namespace {
-
-QImage noise(int w, int h, quint32 seed) {
-    QImage image(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, 0xFF000000u | (rng.generate() & 0xFFFFFF));
-    return image;
-}
 
 QImage filled(int w, int h, QRgb colour) {
     QImage image(w, h, QImage::Format_RGB32);

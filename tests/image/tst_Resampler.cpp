@@ -3,6 +3,8 @@
 // on: a sub-rectangle renders exactly as the same crop of the whole render.
 #include <QtTest>
 
+#include "NoiseImage.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -21,15 +23,6 @@ QImage pattern4x4() {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             image.setPixel(x, y, qRgb(kRamp[x], kRamp[y], 77));
-    return image;
-}
-
-QImage noise(int w, int h, quint32 seed) {
-    QImage image(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, 0xFF000000u | (rng.generate() & 0xFFFFFF));
     return image;
 }
 
