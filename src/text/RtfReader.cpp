@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QImageReader>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,6 +19,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -194,7 +196,7 @@ private:
     int m_pendingCodePage = 1252;
     CodePageDecoder m_decoder;
 
-    std::vector<Paragraph> m_paragraphs;
+    std::deque<Paragraph> m_paragraphs;  // a deque: paragraphs are never moved as it grows
     bool m_paragraphPending = false;
     std::vector<Picture> m_pictures;
 };
@@ -575,14 +577,14 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
         return;
 
     // Destinations
-    static const QByteArrayList skipped = {
-        "info",    "header",    "headerl",    "headerr",      "headerf",    "footer",
-        "footerl", "footerr",   "footerf",    "footnote",     "annotation", "fldinst",
-        "pntext",  "listtext",  "nonshppict", "object",       "objdata",    "xe",
-        "tc",      "txe",       "rxe",        "atnid",        "atnauthor",  "revtbl",
-        "filetbl", "private",   "pgdsctbl",   "template",     "comment",    "docvar",
-        "pntxta",  "pntxtb",    "leveltext",  "levelnumbers", "listname",   "bkmkstart",
-        "bkmkend", "field-inst"};
+    static const QSet<QByteArray> skipped = {
+        "info",    "header",   "headerl",    "headerr",      "headerf",    "footer",
+        "footerl", "footerr",  "footerf",    "footnote",     "annotation", "fldinst",
+        "pntext",  "listtext", "nonshppict", "object",       "objdata",    "xe",
+        "tc",      "txe",      "rxe",        "atnid",        "atnauthor",  "revtbl",
+        "filetbl", "private",  "pgdsctbl",   "template",     "comment",    "docvar",
+        "pntxta",  "pntxtb",   "leveltext",  "levelnumbers", "listname",   "bkmkstart",
+        "bkmkend"};
     if (skipped.contains(word)) {
         setDestination(Dest::Skip);
         return;
