@@ -148,8 +148,40 @@ Axis buildAxis(int sourceLength, double scale, int outBegin, int outEnd, const K
         // Rounding must not change the sum, or flat areas would drift by a level.
         dst[biggest] = qint16(dst[biggest] + (kOne - total));
         axis.first[size_t(o)] = start;
-        axis.sourceBegin = std::min(axis.sourceBegin, start);
-        axis.sourceEnd = std::max(axis.sourceEnd, start + maxTaps);
+    }
+    // The windows were sized for the widest case; most need fewer taps (a box at 50 % needs
+    // two of four). Dropping the zero weights saves the passes their multiplications.
+    int used = 1;
+    for (int o = 0; o < count; ++o) {
+        const qint16* w = axis.weights.data() + size_t(o) * size_t(maxTaps);
+        int first = maxTaps, last = -1;
+        for (int k = 0; k < maxTaps; ++k) {
+            if (w[k] != 0) {
+                first = std::min(first, k);
+                last = k;
+            }
+        }
+        used = std::max(used, last - first + 1);
+    }
+    if (used < maxTaps) {
+        std::vector<qint16> packed(size_t(count) * size_t(used), 0);
+        for (int o = 0; o < count; ++o) {
+            const qint16* w = axis.weights.data() + size_t(o) * size_t(maxTaps);
+            int firstNonZero = 0;
+            while (firstNonZero < maxTaps - 1 && w[firstNonZero] == 0)
+                ++firstNonZero;
+            const int start = axis.first[size_t(o)];
+            // The window stays inside the source; the weights it leaves out are zero.
+            const int newStart = std::min(start + firstNonZero, sourceLength - used);
+            std::copy_n(w + (newStart - start), used, packed.data() + size_t(o) * size_t(used));
+            axis.first[size_t(o)] = newStart;
+        }
+        axis.weights = std::move(packed);
+        axis.taps = used;
+    }
+    for (int o = 0; o < count; ++o) {
+        axis.sourceBegin = std::min(axis.sourceBegin, axis.first[size_t(o)]);
+        axis.sourceEnd = std::max(axis.sourceEnd, axis.first[size_t(o)] + axis.taps);
     }
     return axis;
 }
