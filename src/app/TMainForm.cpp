@@ -3,10 +3,14 @@
 #include "TMainForm.h"
 
 #include "EditorLinkAdapter.h"
+#include "GhostscriptLibrary.h"
+#include "PdfController.h"
 #include "PellAutoReplaceSql.h"
 #include "PellUtils.h"
+#include "SettingsPdfLink.h"
 #include "TImageNavigator.h"
 #include "TPellImgView.h"
+#include "TPellProgressDialog.h"
 #include "TPellRichEdit.h"
 #include "TTextDocumentController.h"
 #include "TTypingController.h"
@@ -62,8 +66,26 @@ TMainForm::~TMainForm() {
     FormDestroy();
     // The controllers hold the settings store; they go before it does.
     delete m_typing;
+    delete m_pdf;
     delete m_imageNavigator;
     delete m_textDocument;
+}
+
+void TMainForm::buildPdfController() {
+    // The library is looked for once and stays loaded for the whole run.
+    m_ghostscript = std::make_unique<GhostscriptLibrary>();
+    m_pdfSettings = std::make_unique<SettingsPdfLink>(*m_settings);
+    m_pdf = new PdfController(*m_ghostscript, *m_pdfSettings, *m_imageNavigator, this);
+    m_pdfMenu = new QMenu(this);
+    m_pdfMenu->setObjectName(QStringLiteral("PdfMenu"));
+    m_pdfMenu->addAction(m_pdf->actPdf75dpi());
+    m_pdfMenu->addAction(m_pdf->actPdf150dpi());
+    m_pdfMenu->addAction(m_pdf->actPdf300dpi());
+    m_pdfMenu->addSeparator();
+    m_pdfMenu->addAction(m_pdf->actDeletePdfImages());
+    // Without the library the submenu is not offered at all.
+    if (m_pdf->InitPdfSupport())
+        m_imageNavigator->ImageMenu()->addMenu(m_pdfMenu);
 }
 
 void TMainForm::buildTypingController() {
@@ -117,6 +139,10 @@ void TMainForm::RefreshTranslation() {
     m_exitAction->setText(tr("E&xit"));
     if (m_imageNavigator)
         m_imageNavigator->RefreshTranslation();
+    if (m_pdf) {
+        m_pdf->RefreshTranslation();
+        m_pdfMenu->setTitle(tr("Pdf"));
+    }
     if (m_typing) {
         m_typing->RefreshTranslation();
         m_toolsMenu->menuAction()->setText(tr("&Tools"));
@@ -180,6 +206,7 @@ void TMainForm::FormCreate() {
 
     buildTextDocument();
     buildImageNavigator();
+    buildPdfController();
     buildTypingController();
     EditorLoadFileOrNew(m_settings->EditFile(), true, false, m_settings->EachPhotoApart());
 
@@ -270,6 +297,10 @@ void TMainForm::buildImageNavigator() {
     hooks.projectLoading = &FProjectLoading;
     hooks.correcting = &Correcting;
     hooks.mouseMode = &MouseMode;
+    hooks.handlePdf = [this](int& newIdx, bool goPrevious, bool doFileNameInsert) {
+        return !m_pdf || m_pdf->HandlePdf(newIdx, goPrevious, doFileNameInsert);
+    };
+    hooks.pdfSupported = [this] { return m_pdf && m_pdf->PdfSupported(); };
     hooks.insertAutoText = [this] {
         if (m_typing)
             m_typing->InsertAutoTextOnNewImage();
@@ -364,7 +395,7 @@ bool TMainForm::AskSaveBeforeClose() {
 }
 
 bool TMainForm::FormCloseQuery() {
-    if (PdfThreadRunning) {
+    if (PdfThreadRunning || (m_pdf && m_pdf->PdfThreadRunning())) {
         ShowMessageBox(
             this, tr("The program cannot close at the moment: the pdf extraction is not yet done!"),
             tr("Cannot close program"), QMessageBox::Warning);
@@ -391,7 +422,7 @@ void TMainForm::CommitDataRequest(QSessionManager& manager) {
         if (manager.allowsInteraction())
             manager.release();
     }
-    if (!allowed || PdfThreadRunning)
+    if (!allowed || PdfThreadRunning || (m_pdf && m_pdf->PdfThreadRunning()))
         manager.cancel();
 }
 

@@ -26,6 +26,9 @@ class EditorLinkAdapter;
 class TImageNavigator;
 class TPellImgView;
 class TTypingController;
+class GhostscriptLibrary;
+class PdfController;
+class SettingsPdfLink;
 class X11ScrollLock;
 
 class TMainForm : public QMainWindow, public TPellForm, private TextDocumentHost {
@@ -48,6 +51,8 @@ public:
     // The image view and the image list with its navigation.
     TPellImgView* ImgView() const { return m_imgView; }
     TImageNavigator* ImageNavigator() const { return m_imageNavigator; }
+    // PDF documents in the image list, their pages rendered in the background.
+    PdfController* Pdf() const { return m_pdf; }
     // The typing aids: corrections while typing, quick texts, autotext, replacement list.
     TTypingController* Typing() const { return m_typing; }
     const TFileFormatList& FileFormats() const { return m_formats; }
@@ -99,6 +104,7 @@ private:
     void buildTextDocument();
     void buildImageNavigator();
     void buildTypingController();
+    void buildPdfController();
 
     // What the text document controller asks of the window.
     QWidget* HostWindow() override { return this; }
@@ -123,6 +129,10 @@ private:
     TPellImgView* m_imgView = nullptr;
     TImageNavigator* m_imageNavigator = nullptr;
     TTypingController* m_typing = nullptr;
+    std::unique_ptr<GhostscriptLibrary> m_ghostscript;
+    std::unique_ptr<SettingsPdfLink> m_pdfSettings;
+    PdfController* m_pdf = nullptr;
+    QMenu* m_pdfMenu = nullptr;
     std::unique_ptr<X11ScrollLock> m_scrollLock;
     QMenu* m_toolsMenu = nullptr;
     QAction* m_exitAction = nullptr;
