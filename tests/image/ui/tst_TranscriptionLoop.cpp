@@ -18,6 +18,7 @@
 #include "TImageNavigator.h"
 #include "TMainForm.h"
 #include "TPellImgView.h"
+#include "TPellRangeBar.h"
 #include "TTextDocumentController.h"
 
 class tst_TranscriptionLoop : public QObject {
@@ -35,6 +36,9 @@ private slots:
     void moveOnWrap();
     void adjustmentCommands();
     void prefetchedImageChangedOnDisk();
+    void highlighterHandledWithTheMouse();
+    void restartRestoresPositionAndBand();
+    void ctrlAltKeysDriveImageFromEditor();
 
 private:
     IniLocation locate();
@@ -416,6 +420,109 @@ void tst_TranscriptionLoop::prefetchedImageChangedOnDisk() {
     w->ImageNavigator()->NextPictActnExecute();
     QCOMPARE(w->ImgView()->LastFile(), p2);
     QCOMPARE(w->ImgView()->Bitmap().size(), QSize(700, 500));
+}
+
+namespace {
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+}  // namespace
+
+void tst_TranscriptionLoop::highlighterHandledWithTheMouse() {
+    const QString p1 = page(QStringLiteral("p1.png"));
+    auto w = start();
+    QVERIFY(w);
+    TSettingsManager* s = w->GlobalSettings();
+    s->SetImageHighlighterVisible(true);
+    s->SetImageHighlighterStartOffset(100);
+    s->SetImageHighlighterHeight(60);
+    s->SetRememberPictSettings(true);
+    w->ImageNavigator()->OpenPicture(p1);
+    TPellImgView* v = w->ImgView();
+    QWidget* vp = v->viewport();
+    const int y0 = v->VertImagePos();
+    // A press on the band enters its handling; a drag of its middle moves it, the image stays.
+    sendMouse(vp, QEvent::MouseButtonPress, {200, 130}, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(w->MouseMode, pmmLayerHandling);
+    QVERIFY(v->RBLayerShown());
+    sendMouse(vp, QEvent::MouseMove, {200, 170}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseButtonRelease, {200, 170}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(v->RulerOffset(), 140);
+    QCOMPARE(v->VertImagePos(), y0);
+    // Dragging the top edge down until 10 pixels are left keeps 20, the bottom in place.
+    sendMouse(vp, QEvent::MouseButtonPress, {200, 140}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseMove, {200, 190}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseButtonRelease, {200, 190}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(v->RulerHeight(), 20);
+    QCOMPARE(v->RulerOffset() + v->RulerHeight(), 200);
+    // Leaving the band ends its handling.
+    sendMouse(vp, QEvent::MouseMove, {200, 400}, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(w->MouseMode, pmmMoveImage);
+    QVERIFY(!v->RBLayerShown());
+    // Elsewhere a drag moves the image.
+    sendMouse(vp, QEvent::MouseButtonPress, {200, 400}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseMove, {200, 350}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(vp, QEvent::MouseButtonRelease, {200, 350}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(v->VertImagePos(), y0 + 50);
+    // Ctrl+wheel over the band magnifies it by the zoom step, up to 500 %.
+    QWheelEvent wheel(QPointF(200, 190), vp->mapToGlobal(QPointF(200, 190)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vp, &wheel);
+    QCOMPARE(v->RulerZoom(), 110);
+    QCOMPARE(v->Zoom(), 100);
+    QCOMPARE(s->ImageHighlighterZoom(), 110);
+}
+
+void tst_TranscriptionLoop::restartRestoresPositionAndBand() {
+    const QString p1 = page(QStringLiteral("p1.png"));
+    const IniLocation where = locate();
+    {
+        auto w = start();
+        QVERIFY(w);
+        TSettingsManager* s = w->GlobalSettings();
+        s->SetLoadFilesOnStartup(true);
+        s->SetImageHighlighterVisible(true);
+        s->SetImageHighlighterHeight(50);
+        s->SetRememberPictSettings(true);
+        w->ImageNavigator()->OpenPicture(p1);
+        w->ImgView()->ScrollTo(0, 300);
+        w->ImgView()->RulerLayerScrollY(220);
+        QVERIFY(w->close());
+    }
+    auto w = std::make_unique<TMainForm>(where, CommandLineOptions{});
+    w->resize(1000, 800);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(w->ImgView()->LastFile(), p1);
+    QCOMPARE(w->ImgView()->VertImagePos(), 300);
+    QVERIFY(w->ImgView()->RulerVisible());
+    QCOMPARE(w->ImgView()->RulerOffset(), 220);
+    QCOMPARE(w->ImgView()->RulerHeight(), 50);
+}
+
+void tst_TranscriptionLoop::ctrlAltKeysDriveImageFromEditor() {
+    const QString p1 = page(QStringLiteral("p1.png"));
+    auto w = start();
+    QVERIFY(w);
+    w->ImageNavigator()->OpenPicture(p1);
+    TPellImgView* v = w->ImgView();
+    QTextEdit* editor = w->Editor();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    const int y0 = v->VertImagePos();
+    const int step = v->VertScrollBar()->Increment();
+    QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(v->VertImagePos(), y0 + step);
+    QTest::keyClick(editor, Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(v->VertImagePos(), y0);
+    QTest::keyClick(editor, Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(v->VertImagePos(), y0 + v->viewport()->height() - 15);
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(v->VertImagePos(), 0);
+    // The keys never reached the editor: the caret is still after the text.
+    QCOMPARE(editor->textCursor().position(), 3);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("abc"));
 }
 
 QTEST_MAIN(tst_TranscriptionLoop)
