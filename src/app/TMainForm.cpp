@@ -108,6 +108,17 @@ void TMainForm::buildTypingController() {
     addActions(m_typing->InsertTextActions());
     addActions(m_typing->SetTextActions());
     m_toolsMenu->menuAction()->setText(tr("&Tools"));
+
+    // The editor's pop-up menu: the usual editing commands, then the typing aids.
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        std::unique_ptr<QMenu> menu(m_editor->createStandardContextMenu(pos));
+        menu->addSeparator();
+        m_typing->AddQuickTextMenus(menu.get());
+        menu->addAction(m_typing->AutoTextDlgAction());
+        menu->addAction(m_typing->AddReplacementAction());
+        menu->exec(m_editor->viewport()->mapToGlobal(pos));
+    });
 }
 
 void TMainForm::buildWidgets() {
