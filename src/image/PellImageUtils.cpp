@@ -3,7 +3,6 @@
 #include "PellImageUtils.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <vector>

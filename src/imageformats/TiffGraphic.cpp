@@ -258,6 +258,42 @@ TLoadResult TTIFFGraphic::Decode(const uchar* data, qint64 size, int index) {
     if (!TIFFRGBAImageOK(tif.get(), message))
         return TLoadResult::Fail(TLoadFailure::UnsupportedColorDepth,
                                  QString::fromLocal8Bit(message));
+    // libtiff packs R in the low byte; Format_RGB32 holds B there.
+    auto swapInto = [](const uint32_t* in, quint32* out, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const quint32 v = in[i];
+            out[i] = 0xFF000000u | ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+        }
+    };
+    if (!tiled && orientation == ORIENTATION_TOPLEFT) {
+        // Strip by strip through a small buffer, so that turning libtiff's byte order into
+        // ours happens while the strip is still in the cache.
+        uint32_t rowsPerStrip = height;
+        TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
+        if (TLoadResult res = AllocateImage(width, height); !res)
+            return res;
+        std::vector<uint32_t> raster;
+        try {
+            raster.resize(size_t(width) * rowsPerStrip);
+        } catch (const std::bad_alloc&) {
+            return fail(TLoadFailure::OutOfMemory);
+        }
+        for (uint32_t first = 0; first < height; first += rowsPerStrip) {
+            if (!TIFFReadRGBAStripExt(tif.get(), first, raster.data(), 1) || !src.error.isEmpty())
+                return fail(TLoadFailure::CorruptData);
+            // The strip comes bottom-up.
+            const uint32_t rows = std::min(rowsPerStrip, height - first);
+            for (uint32_t r = 0; r < rows; ++r)
+                swapInto(raster.data() + size_t(rows - 1 - r) * width,
+                         reinterpret_cast<quint32*>(m_image.scanLine(int(first + r))), width);
+        }
+        m_orientation = orientation;
+        return TLoadResult::Success();
+    }
+    if (!TIFFRGBAImageOK(tif.get(), message))
+        return TLoadResult::Fail(TLoadFailure::UnsupportedColorDepth,
+                                 QString::fromLocal8Bit(message));
     TIFFRGBAImage img;
     if (!TIFFRGBAImageBegin(&img, tif.get(), 1, message))
         return TLoadResult::Fail(TLoadFailure::UnsupportedColorDepth,
