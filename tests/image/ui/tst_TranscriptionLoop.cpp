@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include "ImageOrientation.h"
+#include "IniFile.h"
 #include "MessageBoxAnswerer.h"
 #include "PageDecoder.h"
 #include "QuilIniConverter.h"
@@ -39,6 +40,8 @@ private slots:
     void highlighterHandledWithTheMouse();
     void restartRestoresPositionAndBand();
     void ctrlAltKeysDriveImageFromEditor();
+    void highlighterSettingsBelongToProject();
+    void closingTheImage();
 
 private:
     IniLocation locate();
@@ -523,6 +526,68 @@ void tst_TranscriptionLoop::ctrlAltKeysDriveImageFromEditor() {
     // The keys never reached the editor: the caret is still after the text.
     QCOMPARE(editor->textCursor().position(), 3);
     QCOMPARE(editor->toPlainText(), QStringLiteral("abc"));
+}
+
+void tst_TranscriptionLoop::highlighterSettingsBelongToProject() {
+    const QString p1 = page(QStringLiteral("p1.png"));
+    page(QStringLiteral("p2.png"));
+    const IniLocation where = locate();
+    {
+        QDir().mkpath(QFileInfo(where.IniFilePath).absolutePath());
+        QFile f(where.IniFilePath);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(
+            "[TMainForm\\Projects]\nCount=1\n"
+            "Item0=Letters\n[TMainForm\\Projects\\Letters]\nImageHighlighterVisible=1\n"
+            "ImageHighlighterHeight=30\nImageHighlighterStartOffset=60\n");
+    }
+    CommandLineOptions options;
+    options.Project = QStringLiteral("Letters");
+    {
+        TMainForm w(where, options);
+        w.GlobalSettings()->SetEachPhotoApart(true);
+        w.GlobalSettings()->SetSaveDontAsk(true);
+        w.GlobalSettings()->SetRememberPictSettings(true);
+        w.resize(1000, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.ImageNavigator()->OpenPicture(p1);
+        TPellImgView* v = w.ImgView();
+        QVERIFY(v->RulerVisible());
+        QCOMPARE(v->RulerOffset(), 60);
+        QCOMPARE(v->RulerHeight(), 30);
+        v->RulerLayerScrollY(90);
+        QVERIFY(w.close());
+    }
+    IniFile ini;
+    QCOMPARE(ini.load(where.IniFilePath).status, IniFile::LoadStatus::Ok);
+    const QString project = QStringLiteral("TMainForm\\Projects\\Letters");
+    QCOMPARE(ini.value(project, QStringLiteral("ImageHighlighterOffset")).value(),
+             QStringLiteral("90"));
+    QCOMPARE(ini.value(project, QStringLiteral("ImageHighlighterHeight")).value(),
+             QStringLiteral("30"));
+    // Not in the window's own scope.
+    QVERIFY(ini.value(QStringLiteral("TMainForm"), QStringLiteral("ImageHighlighterOffset")) !=
+            QStringLiteral("90"));
+}
+
+void tst_TranscriptionLoop::closingTheImage() {
+    const QString p1 = page(QStringLiteral("p1.png"));
+    page(QStringLiteral("p2.png"));
+    auto w = start();
+    QVERIFY(w);
+    w->GlobalSettings()->SetRememberPictSettings(false);
+    w->ImageNavigator()->ApplySettings();
+    w->ImageNavigator()->OpenPicture(p1);
+    w->ImgView()->SetZoom(150);
+    action(*w, "FileCloseImageFileActn")->trigger();
+    QVERIFY(w->ImgView()->Empty());
+    QVERIFY(w->GlobalSettings()->PictFile().isEmpty());
+    QCOMPARE(w->ImgView()->Zoom(), 100);
+    QCOMPARE(w->ImageNavigator()->PictFileCombo()->toolTip(), QStringLiteral("(none)"));
+    QVERIFY(!action(*w, "NextPictActn")->isEnabled());
+    // The open dialog starts in the folder of the closed image.
+    QCOMPARE(w->ImageNavigator()->Folder(), QFileInfo(p1).absolutePath());
 }
 
 QTEST_MAIN(tst_TranscriptionLoop)
