@@ -24,6 +24,7 @@
 #include "PageDecoder.h"
 #include "PellUtils.h"
 #include "TPellImgView.h"
+#include "TPictFileCombo.h"
 #include "TSettingsManager.h"
 
 using ImageListRules::GetImageNameWithPage;
@@ -120,7 +121,7 @@ void TImageNavigator::buildWidgets() {
     m_toolBar = new QToolBar(m_window);
     m_toolBar->setObjectName(QStringLiteral("ImageToolBar"));
 
-    m_pictFileCombo = new QComboBox(m_toolBar);
+    m_pictFileCombo = new TPictFileCombo(m_toolBar);
     m_pictFileCombo->setObjectName(QStringLiteral("PictFileCombo"));
     m_pictFileCombo->setMaxVisibleItems(25);
     m_pictFileCombo->setMinimumContentsLength(24);
@@ -442,6 +443,7 @@ void TImageNavigator::RefreshTranslation() {
 }
 
 void TImageNavigator::ApplySettings() {
+    m_pictFileCombo->SetShowProgress(m_settings->ShowImageProgress());
     m_view->SetStretchFilter(TStretchFilter(m_settings->StretchFilterZoomedOut()));
     m_view->SetStretchFilterZoomedIn(TStretchFilter(m_settings->StretchFilterZoomedIn()));
     m_view->SetDisableAutoRotate(!m_settings->AutoRotateImage());

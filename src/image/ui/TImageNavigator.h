@@ -25,6 +25,7 @@ class QWidget;
 class TFileFormatList;
 class TPagePrefetcher;
 class TPellImgView;
+class TPictFileCombo;
 class TSettingsManager;
 
 // What the navigation needs of the main window and the other controllers.
@@ -105,7 +106,7 @@ public:
     void RecordCurrentLine();
     quint16* LastKeyPressedPtr() { return &m_lastKeyPressed; }
 
-    QComboBox* PictFileCombo() const { return m_pictFileCombo; }
+    TPictFileCombo* PictFileCombo() const { return m_pictFileCombo; }
     QComboBox* ZoomCombo() const { return m_zoomCombo; }
     QComboBox* BrightnessCombo() const { return m_brightnessCombo; }
     QToolBar* ImageToolBar() const { return m_toolBar; }
@@ -166,7 +167,7 @@ private:
     QPoint m_lastMousePos;
     TPellMouseMode m_ownMouseMode = pmmMoveImage;
 
-    QComboBox* m_pictFileCombo = nullptr;
+    TPictFileCombo* m_pictFileCombo = nullptr;
     QComboBox* m_zoomCombo = nullptr;
     QComboBox* m_brightnessCombo = nullptr;
     QToolBar* m_toolBar = nullptr;

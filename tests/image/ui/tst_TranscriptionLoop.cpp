@@ -20,6 +20,7 @@
 #include "TMainForm.h"
 #include "TPellImgView.h"
 #include "TPellRangeBar.h"
+#include "TPictFileCombo.h"
 #include "TTextDocumentController.h"
 
 class tst_TranscriptionLoop : public QObject {
@@ -192,6 +193,17 @@ void tst_TranscriptionLoop::multiPageTiffEntries() {
     nav->NextPictActnExecute();
     QCOMPARE(w->ImgView()->LastFile(), c);
     QCOMPARE(nav->Files().size(), qsizetype(3));
+
+    // With the progress setting the closed field shows how far the list has come: the
+    // last of three entries fills the field with the green bar.
+    w->GlobalSettings()->SetShowImageProgress(true);
+    nav->ApplySettings();
+    const QImage field = nav->PictFileCombo()->grab().toImage();
+    const QRgb middle = field.pixel(field.width() / 2, field.height() / 2);
+    QVERIFY2(qGreen(middle) > 200 && qRed(middle) < 100, qPrintable(QColor(middle).name()));
+    QCOMPARE(TPictFileCombo::BarSize(99, 0, 3), 33);
+    QCOMPARE(TPictFileCombo::BarSize(99, 2, 3), 100);
+    QCOMPARE(TPictFileCombo::BarSize(99, -1, 0), 0);
     Q_UNUSED(a);
 }
 
