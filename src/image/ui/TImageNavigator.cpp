@@ -127,6 +127,7 @@ void TImageNavigator::buildWidgets() {
     m_pictFileCombo->setMinimumContentsLength(24);
     m_pictFileCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(m_pictFileCombo, &QComboBox::activated, this, &TImageNavigator::PictFileComboClick);
+    connect(m_pictFileCombo, &TPictFileCombo::closedUp, this, &TImageNavigator::FocusEditor);
 
     m_zoomCombo = new QComboBox(m_toolBar);
     m_zoomCombo->setObjectName(QStringLiteral("ZoomCombo"));

@@ -53,3 +53,8 @@ void TPictFileCombo::paintEvent(QPaintEvent*) {
     field.setLeft(field.left() + 1);
     painter.drawText(field, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
 }
+
+void TPictFileCombo::hidePopup() {
+    QComboBox::hidePopup();
+    emit closedUp();
+}

@@ -16,8 +16,13 @@ public:
     // The bar's width for an entry: (width + 1) * (index + 1) / count, 0 for an empty list.
     static int BarSize(int width, int index, int count);
 
+signals:
+    // The drop-down list closed (the editor takes the focus back).
+    void closedUp();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hidePopup() override;
 
 private:
     bool m_showProgress = false;
