@@ -544,11 +544,14 @@ bool TImageNavigator::LoadPict(const QString& fileName, int page) {
         return false;
     }
     const bool startingUp = m_hooks.isStartingUp && m_hooks.isStartingUp();
+    // Loading the paired text moves the caret; that is no typing, so the image stays.
+    m_lastKeyPressed = 0;
     if (m_settings->EachPhotoApart() && !startingUp && m_hooks.textStep &&
         !m_hooks.textStep(fileName)) {
         ReselectShownImage();
         return false;
     }
+    RecordCurrentLine();
     m_view->ShowDecodedPage(std::move(*decoded));
     m_settings->SetPictFile(fileName);
     m_settings->SetCurrentImagePage(m_view->CurrentPage());

@@ -82,9 +82,7 @@ bool TPellImgView::ShowDecodedPage(TDecodedPage decoded) {
 }
 
 void TPellImgView::LoadImageFromPicture(const QImage& picture) {
-    const bool firstTime = m_bitmap.isNull();
     setBitmap(picture.convertToFormat(QImage::Format_RGB32));
-    Q_UNUSED(firstTime);
     AdjustImage(false);
     emit ImageChanged();
 }

@@ -368,6 +368,16 @@ void tst_TranscriptionLoop::moveOnWrap() {
     QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Backspace);
     QCOMPARE(v->VertImagePos(), y0);
+
+    // The next image's text replaces this one: the caret jumps back, the image does not.
+    page(QStringLiteral("p2.png"));
+    w->ImageNavigator()->FillPictList(m_pages);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    QTest::keyClick(editor, Qt::Key_F6);
+    QCOMPARE(v->LastFile(), QDir(m_pages).filePath(QStringLiteral("p2.png")));
+    QCOMPARE(v->VertImagePos(), 0);
+    QTest::keyClicks(editor, QStringLiteral("y"));
+    QCOMPARE(v->VertImagePos(), 0);
 }
 
 void tst_TranscriptionLoop::adjustmentCommands() {
