@@ -61,10 +61,8 @@ QString TPagePrefetcher::key(const QString& file, int page, bool autoRotate) {
 }
 
 void TPagePrefetcher::Prefetch(const QList<QPair<QString, int>>& pages, bool autoRotate) {
-    ++m_generation;
-    m_pool.clear();
     QHash<QString, TDecodedPage> keep;
-    QHash<QString, quint64> pending;
+    QHash<QString, Job> pending;
     for (const auto& [file, page] : pages) {
         const QString k = key(file, page, autoRotate);
         auto found = m_ready.find(k);
@@ -72,32 +70,45 @@ void TPagePrefetcher::Prefetch(const QList<QPair<QString, int>>& pages, bool aut
             keep.insert(k, found.value());
             continue;
         }
-        pending.insert(k, m_generation);
-        const quint64 generation = m_generation;
+        // A decode already on its way is kept, not started twice.
+        if (m_pending.contains(k)) {
+            pending.insert(k, m_pending.take(k));
+            continue;
+        }
+        const Job job{++m_nextJob, std::make_shared<std::atomic_bool>(true)};
+        pending.insert(k, job);
         QPointer<TPagePrefetcher> self(this);
         std::shared_ptr<bool> alive = m_alive;
         const TFileFormatList* formats = &m_formats;
         m_pool.start([=]() {
-            if (!*alive)
+            if (!*alive || !*job.wanted)
                 return;
             TDecodedPage decoded = DecodePage(*formats, file, page, autoRotate);
             QMetaObject::invokeMethod(
                 self.data(),
                 [=]() {
                     if (self && *alive)
-                        self->delivered(decoded, autoRotate, generation);
+                        self->delivered(decoded, autoRotate, job.id);
                 },
                 Qt::QueuedConnection);
         });
     }
+    // Decodes no longer wanted are skipped when they have not started yet.
+    for (const Job& old : std::as_const(m_pending))
+        *old.wanted = false;
     m_ready = std::move(keep);
     m_pending = std::move(pending);
 }
 
-void TPagePrefetcher::delivered(const TDecodedPage& page, bool autoRotate, quint64 generation) {
+void TPagePrefetcher::Keep(const TDecodedPage& page, bool autoRotate) {
+    if (page.ok())
+        m_ready.insert(key(page.file, page.page, autoRotate), page);
+}
+
+void TPagePrefetcher::delivered(const TDecodedPage& page, bool autoRotate, quint64 job) {
     const QString k = key(page.file, page.page, autoRotate);
     auto it = m_pending.find(k);
-    if (it == m_pending.end() || it.value() != generation)
+    if (it == m_pending.end() || it.value().id != job)
         return;
     m_pending.erase(it);
     if (!page.ok())

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,8 @@ public:
 
     // Decodes these pages in the background and forgets every other one kept.
     void Prefetch(const QList<QPair<QString, int>>& pages, bool autoRotate);
+    // Keeps a page decoded elsewhere (the one just shown: the previous page after F6).
+    void Keep(const TDecodedPage& page, bool autoRotate);
     // A decoded page, when one is ready and its file has not changed since.
     std::optional<TDecodedPage> Take(const QString& file, int page, bool autoRotate);
     // Waits for the running decodes (tests, shutdown).
@@ -57,13 +60,18 @@ signals:
 
 private:
     static QString key(const QString& file, int page, bool autoRotate);
-    void delivered(const TDecodedPage& page, bool autoRotate, quint64 generation);
+    void delivered(const TDecodedPage& page, bool autoRotate, quint64 job);
+
+    struct Job {
+        quint64 id = 0;
+        std::shared_ptr<std::atomic_bool> wanted;
+    };
 
     const TFileFormatList& m_formats;
     QThreadPool m_pool;
     QHash<QString, TDecodedPage> m_ready;
-    QHash<QString, quint64> m_pending;
-    quint64 m_generation = 0;
+    QHash<QString, Job> m_pending;
+    quint64 m_nextJob = 0;
     // Lets queued deliveries tell that the prefetcher is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

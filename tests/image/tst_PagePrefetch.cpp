@@ -17,6 +17,7 @@ private slots:
     void damagedFileFails();
     void prefetchedPageIsTakenOnce();
     void changedFileIsDecodedAgain();
+    void keptPageServesTheWayBack();
 
 private:
     TFileFormatList m_formats;
@@ -81,6 +82,28 @@ void tst_PagePrefetch::changedFileIsDecodedAgain() {
     auto page = prefetcher.Take(a, 1, true);
     QVERIFY(page);
     QCOMPARE(page->image.size(), QSize(50, 60));
+}
+
+void tst_PagePrefetch::keptPageServesTheWayBack() {
+    QTemporaryDir dir;
+    const QString a = writePng(dir.filePath(QStringLiteral("a.png")), {40, 30}, Qt::red);
+    const QString b = writePng(dir.filePath(QStringLiteral("b.png")), {40, 30}, Qt::green);
+    TPagePrefetcher prefetcher(m_formats);
+    QSignalSpy ready(&prefetcher, &TPagePrefetcher::pageReady);
+    // a is shown; then the neighbours of b are wanted: a again, and nothing else.
+    prefetcher.Keep(DecodePage(m_formats, a, 1, true), true);
+    prefetcher.Prefetch({{a, 1}}, true);
+    prefetcher.WaitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(ready.count(), 0);  // not decoded a second time
+    QVERIFY(prefetcher.Take(a, 1, true));
+    // A decode on its way is not started twice when asked for again.
+    prefetcher.Prefetch({{b, 1}}, true);
+    prefetcher.Prefetch({{b, 1}}, true);
+    QVERIFY(ready.wait(5000));
+    QTest::qWait(50);
+    QCOMPARE(ready.count(), 1);
+    QVERIFY(prefetcher.Take(b, 1, true));
 }
 
 QTEST_GUILESS_MAIN(tst_PagePrefetch)

@@ -552,6 +552,8 @@ bool TImageNavigator::LoadPict(const QString& fileName, int page) {
         return false;
     }
     RecordCurrentLine();
+    // The page shown is the previous one after the next F6: kept decoded for F5.
+    m_prefetcher->Keep(*decoded, autoRotate);
     m_view->ShowDecodedPage(std::move(*decoded));
     m_settings->SetPictFile(fileName);
     m_settings->SetCurrentImagePage(m_view->CurrentPage());
@@ -565,8 +567,9 @@ void TImageNavigator::prefetchNeighbours() {
     const int idx = ShownIndex();
     if (idx < 0)
         return;
+    // The shown page stays decoded too: it is the previous page after the next F6.
     QList<QPair<QString, int>> pages;
-    for (int i : {idx + 1, idx - 1}) {
+    for (int i : {idx, idx + 1, idx - 1}) {
         if (i < 0 || i >= m_files.size())
             continue;
         const auto entry = SplitImageEntry(m_files.at(i));

@@ -439,7 +439,7 @@ void tst_TranscriptionLoop::prefetchedImageChangedOnDisk() {
     QVERIFY(w);
     w->ImageNavigator()->OpenPicture(p1);
     w->ImageNavigator()->Prefetcher()->WaitForDone();
-    QTRY_COMPARE(w->ImageNavigator()->Prefetcher()->ReadyCount(), 1);
+    QTRY_COMPARE(w->ImageNavigator()->Prefetcher()->ReadyCount(), 2);  // p1 kept, p2 read
     QTest::qWait(20);
     page(QStringLiteral("p2.png"), {700, 500});
     w->ImageNavigator()->NextPictActnExecute();
