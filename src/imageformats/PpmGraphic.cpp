@@ -2,6 +2,8 @@
 // against the file size before the bitmap is allocated.
 #include "PpmGraphic.h"
 
+#include <cstring>
+
 const TGraphicClassInfo TPPMGraphic::ClassInfo{
     "TPPMGraphic", true, &TPPMGraphic::CanLoad,
     [] { return std::unique_ptr<TGraphicExGraphic>(new TPPMGraphic); }};
@@ -119,6 +121,29 @@ TLoadResult TPPMGraphic::Decode(const uchar* data, qint64 size, int index) {
             uchar* line = m_image.scanLine(y);
             for (int x = 0; x < w; ++x)
                 store(line, x, (s[x >> 3] >> (7 - (x & 7))) & 1 ? 0xFF000000u : 0xFFFFFFFFu);
+        }
+        return TLoadResult::Success();
+    }
+    if (binary && channels == 1 && maxval == 255) {
+        // The common 8-bit grey map: rows copied or widened without per-sample work.
+        for (int y = 0; y < h; ++y) {
+            const uchar* s = data + start + qint64(y) * w;
+            if (grey8) {
+                std::memcpy(m_image.scanLine(y), s, size_t(w));
+            } else {
+                quint32* d = reinterpret_cast<quint32*>(m_image.scanLine(y));
+                for (int x = 0; x < w; ++x)
+                    d[x] = 0xFF000000u | quint32(s[x]) * 0x010101u;
+            }
+        }
+        return TLoadResult::Success();
+    }
+    if (binary && channels == 3 && maxval == 255) {
+        for (int y = 0; y < h; ++y) {
+            const uchar* s = data + start + qint64(y) * w * 3;
+            quint32* d = reinterpret_cast<quint32*>(m_image.scanLine(y));
+            for (int x = 0; x < w; ++x, s += 3)
+                d[x] = 0xFF000000u | (quint32(s[0]) << 16) | (quint32(s[1]) << 8) | s[2];
         }
         return TLoadResult::Success();
     }
