@@ -151,6 +151,10 @@ void TImageNavigator::buildWidgets() {
     connect(m_brightnessCombo->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { BrightnessComboChange(); });
 
+    // Leaving a field applies what was typed in it.
+    m_zoomCombo->lineEdit()->installEventFilter(this);
+    m_brightnessCombo->lineEdit()->installEventFilter(this);
+
     m_toolBar->addWidget(m_pictFileCombo);
     m_toolBar->addWidget(m_zoomCombo);
     m_toolBar->addWidget(m_brightnessCombo);
@@ -826,6 +830,13 @@ void TImageNavigator::HandleZoomComboClick() {
     FocusEditor();
 }
 
+void TImageNavigator::ZoomComboExit() {
+    const int v = comboInt(m_zoomCombo->currentText());
+    if (v != m_view->Zoom() && v > 0)
+        m_view->SetZoom(v);
+    UpdateZoomCombo();
+}
+
 void TImageNavigator::imgZoomBy(int step, bool centerAroundMouse) {
     const int v = m_view->Zoom() + step;
     if (v > TImgViewGeometry::kMaxZoom || v < TImgViewGeometry::kMinZoom)
@@ -1176,6 +1187,12 @@ void TImageNavigator::EditorSelectionChange() {
 bool TImageNavigator::eventFilter(QObject* watched, QEvent* event) {
     if (m_editor && watched == m_editor && event->type() == QEvent::KeyPress)
         return EditorKeyDown(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == m_zoomCombo->lineEdit())
+            ZoomComboExit();
+        else if (watched == m_brightnessCombo->lineEdit())
+            BrightnessComboChange();
+    }
     if (m_editor && watched == m_editor->viewport() && event->type() == QEvent::MouseButtonPress &&
         mouseMode() == pmmLayerHandling) {
         mouseMode() = pmmMoveImage;

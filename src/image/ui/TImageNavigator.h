@@ -81,6 +81,7 @@ public:
     void SetZoomCombo();
     void UpdateZoomCombo();
     void HandleZoomComboClick();
+    void ZoomComboExit();
     void ImgZoomIn(bool centerAroundMouse);
     void ImgZoomOut(bool centerAroundMouse);
     void UpdateBrightnessCombo();

@@ -330,6 +330,24 @@ void tst_TranscriptionLoop::wheelZoomsAboutMouseAndLimits() {
         QCOMPARE(zoom->currentText(), QStringLiteral("333"));
     }
     QCOMPARE(beeps, 2);
+
+    // Leaving the field applies a typed zoom too.
+    zoom->setFocus();
+    zoom->setCurrentText(QStringLiteral("120"));
+    w->Editor()->setFocus();
+    QTRY_COMPARE(v->Zoom(), 120);
+
+    // Keys on the image: page and line steps, keypad + and - zoom by the step.
+    v->setFocus();
+    v->VScrollHome();
+    QTest::keyClick(v, Qt::Key_PageDown);
+    QCOMPARE(v->VertImagePos(), v->viewport()->height() - 15);
+    QTest::keyClick(v, Qt::Key_Home);
+    QCOMPARE(v->VertImagePos(), 0);
+    QTest::keyClick(v, Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(v->Zoom(), 130);
+    QTest::keyClick(v, Qt::Key_Minus, Qt::KeypadModifier);
+    QCOMPARE(v->Zoom(), 120);
 }
 
 void tst_TranscriptionLoop::moveOnWrap() {
