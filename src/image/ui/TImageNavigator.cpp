@@ -515,7 +515,7 @@ void TImageNavigator::SetPictComboHint() {
     }
     const int pos = m_pictFileCombo->currentIndex() + 1;
     const int count = m_pictFileCombo->count();
-    m_pictFileCombo->setToolTip(QStringLiteral("%1\r%2 %3x%4\r%5 %6 %7 %8 (%9%)")
+    m_pictFileCombo->setToolTip(QStringLiteral("%1\n%2 %3x%4\n%5 %6 %7 %8 (%9%)")
                                     .arg(pict, tr("width x height:"))
                                     .arg(m_view->Bitmap().width())
                                     .arg(m_view->Bitmap().height())

@@ -134,6 +134,8 @@ void tst_TranscriptionLoop::naturalOrderEnterAndNextPrevious() {
     QCOMPARE(w->TextDocument()->EditFile(), QDir(m_pages).filePath(QStringLiteral("p2.rtf")));
     QVERIFY(editor->toPlainText().isEmpty());
     QCOMPARE(nav->PictFileCombo()->currentText(), QStringLiteral("p2.png"));
+    QCOMPARE(nav->PictFileCombo()->toolTip(),
+             QStringLiteral("%1\nwidth x height: 1200x3000\nImage 2 of 3 (66%)").arg(p2));
     QTest::keyClicks(editor, QStringLiteral("page two"));
 
     // F5: back to the first text.
