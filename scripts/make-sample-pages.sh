@@ -104,14 +104,14 @@ TXT
 # 1: a handwritten register page.
 paper 1240 1754 11 "$tmp/bg1.png"
 write_page "$tmp/bg1.png" "$hand" 46 "$tmp/p1.txt" 130 190 "$tmp/p1.png"
-convert "$tmp/p1.png" -quality 82 "$out/register-001.jpg"
+convert "$tmp/p1.png" -quality 82 "$out/page-01-register.jpg"
 
 # 2: the next page, photographed sideways: stored turned a quarter and tagged with its
 # EXIF orientation, so that a viewer has to turn it upright.
 paper 1240 1754 12 "$tmp/bg2.png"
 write_page "$tmp/bg2.png" "$hand" 46 "$tmp/p2.txt" 130 190 "$tmp/p2.png"
-convert "$tmp/p2.png" -rotate -90 -quality 82 "$out/register-002.jpg"
-exiftool -q -overwrite_original -n -Orientation=6 "$out/register-002.jpg"
+convert "$tmp/p2.png" -rotate -90 -quality 82 "$out/page-02-register-sideways.jpg"
+exiftool -q -overwrite_original -n -Orientation=6 "$out/page-02-register-sideways.jpg"
 
 # 3-4: an open book, two pages side by side with the gutter's shadow between them.
 paper 1100 1600 21 "$tmp/bgl.png"
@@ -120,7 +120,7 @@ write_page "$tmp/bgl.png" "$hand" 44 "$tmp/left.txt" 120 170 "$tmp/l.png"
 write_page "$tmp/bgr.png" "$hand" 44 "$tmp/right.txt" 110 170 "$tmp/r.png"
 convert "$tmp/l.png" "$tmp/r.png" +append \
   \( -size 2200x1600 xc:white -fill '#6b5a40' -draw 'rectangle 1088,0 1112,1600' -blur 0x22 \) \
-  -compose Multiply -composite -quality 82 "$out/accounts-003-004.jpg"
+  -compose Multiply -composite -quality 82 "$out/page-03-04-accounts.jpg"
 
 # 5: a printed notice on three pages in one TIFF (grey, JPEG-compressed as archives scan).
 for n in 1 2 3; do
@@ -141,7 +141,7 @@ TXT
   write_page "$tmp/bgt$n.png" "$print" 40 "$tmp/t$n.txt" 110 170 "$tmp/t$n.png"
   convert "$tmp/t$n.png" -colorspace Gray "$tmp/t$n-grey.png"
 done
-convert "$tmp/t1-grey.png" "$tmp/t2-grey.png" "$tmp/t3-grey.png" -compress jpeg -quality 80 "$out/proclamation-005.tif"
+convert "$tmp/t1-grey.png" "$tmp/t2-grey.png" "$tmp/t3-grey.png" -compress jpeg -quality 80 "$out/page-05-proclamation.tif"
 
 # 6: a small PDF of two printed pages, made from PostScript.
 cat > "$tmp/deed.ps" <<'PS'
@@ -160,6 +160,6 @@ cat > "$tmp/deed.ps" <<'PS'
 [ [(Done at this town in the presence of) 700] [(witnesses, the fourth day of June 1744.) 680]
   [(Signed: J. Veldhuis, L. Bakker,) 640] [(and the notary.) 620] ] page
 PS
-ps2pdf "$tmp/deed.ps" "$out/deed-006.pdf"
+ps2pdf "$tmp/deed.ps" "$out/page-06-deed.pdf"
 
 ls -l "$out"

@@ -16,7 +16,8 @@ if [ ! -d "$project" ]; then
   rm -f "$project/README.md"
 fi
 
-# A settings file that opens the first page, with one text file per image. Written once:
+# A settings file that opens the first page, with one text file per image saved without
+# asking when the image changes. Written once:
 # later runs keep what the user changed.
 if [ ! -f "$ini" ]; then
   cat > "$ini" <<INI
@@ -24,8 +25,10 @@ if [ ! -f "$ini" ]; then
 HelpFile=help.chm
 ProgramVersion=2.6.0
 EachPhotoApart=1
+SaveDontAsk=1
 LoadFilesOnStartup=1
-LastPictFile=$project/register-001.jpg
+LastPictFile=$project/page-01-register.jpg
+LastEditFile=$project/page-01-register.rtf
 CurrentImagePage=1
 INI
 fi

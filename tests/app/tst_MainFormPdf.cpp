@@ -25,7 +25,7 @@ private slots:
         const QString pages = dir.filePath("deeds");
         QDir().mkpath(pages);
         const QString sample = QStringLiteral(QUILLAN_SOURCE_DIR) + "/resources/sample/";
-        QVERIFY(QFile::copy(sample + "register-001.jpg", pages + "/a register.jpg"));
+        QVERIFY(QFile::copy(sample + "page-01-register.jpg", pages + "/a register.jpg"));
         // Enough pages at a resolution that takes a moment, so the first page shows while
         // the rest are still being rendered.
         QString error;
