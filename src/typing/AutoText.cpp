@@ -3,22 +3,22 @@
 
 #include <QFileInfo>
 
-QString ExpandAutoText(QStringView specification, const QString& imageFile,
+QString ExpandAutoText(QStringView definition, const QString& imageFile,
                        const std::function<QString()>& nextCounter) {
     const QFileInfo image(imageFile);
     const bool hasImage = !imageFile.isEmpty();
     const QString suffix = image.suffix();
     QString out;
-    for (qsizetype i = 0; i < specification.size(); ++i) {
-        const QChar c = specification[i];
+    for (qsizetype i = 0; i < definition.size(); ++i) {
+        const QChar c = definition[i];
         if (c != QLatin1Char('%')) {
             out += c;
             continue;
         }
-        if (++i >= specification.size()) {
+        if (++i >= definition.size()) {
             break;
         }
-        switch (specification[i].unicode()) {
+        switch (definition[i].unicode()) {
             case 'F':
                 if (hasImage) {
                     out += imageFile;
@@ -51,7 +51,7 @@ QString ExpandAutoText(QStringView specification, const QString& imageFile,
                 }
                 break;
             default:
-                out += specification[i];
+                out += definition[i];
                 break;
         }
     }

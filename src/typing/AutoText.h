@@ -1,4 +1,4 @@
-// Expansion of the autotext specification: parts of the current image's file name, line
+// Expansion of the autotext definition: parts of the current image's file name, line
 // breaks, tabs and a counter that advances with every %c.
 #pragma once
 
@@ -8,5 +8,5 @@
 
 // imageFile may be empty (no image open): its placeholders then expand to nothing.
 // nextCounter gives the counter's text and advances it; it is called once per %c.
-QString ExpandAutoText(QStringView specification, const QString& imageFile,
+QString ExpandAutoText(QStringView definition, const QString& imageFile,
                        const std::function<QString()>& nextCounter);

@@ -73,7 +73,7 @@ private slots:
     }
 
     void autoText_data() {
-        QTest::addColumn<QString>("specification");
+        QTest::addColumn<QString>("definition");
         QTest::addColumn<QString>("image");
         QTest::addColumn<QString>("text");
         QTest::newRow("default") << "%n[%f]%n%n"
@@ -99,10 +99,10 @@ private slots:
                                       << "N";
     }
     void autoText() {
-        QFETCH(QString, specification);
+        QFETCH(QString, definition);
         QFETCH(QString, image);
         QFETCH(QString, text);
-        QCOMPARE(ExpandAutoText(specification, image, {}), text);
+        QCOMPARE(ExpandAutoText(definition, image, {}), text);
     }
 
     void eachCounterPlaceholderAdvancesTheCounter() {
