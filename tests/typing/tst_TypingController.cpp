@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(m_editor->toPlainText(), QString("TWo  "));
     }
 
-    void autoTextWithTheDefaultSpecification() {
+    void autoTextWithTheDefaultDefinition() {
         m_settings->SetPictFile("/scans/page12.jpg");
         m_controller->InsertFilenamActn()->trigger();
         QCOMPARE(m_editor->toPlainText(), QString("\n[page12]\n\n"));
