@@ -14,6 +14,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUILLAN_RESAMPLE_AVX2 1
+#endif
 
 namespace {
 
@@ -95,6 +99,10 @@ struct Axis {
     std::vector<qint16> weights;  // taps per output, padded with zeros
     int sourceBegin = 0;          // the source range the windows cover
     int sourceEnd = 0;
+    // For the wide horizontal pass: the weights of outputs 2m and 2m+1 side by side, four taps
+    // at a time as [w0 w1 x4 | w0 w1 x4] then [w2 w3 x4 | w2 w3 x4], taps padded with zeros.
+    int groups = 0;
+    std::vector<qint16> pairWeights;
 };
 
 Axis buildAxis(int sourceLength, double scale, int outBegin, int outEnd, const Kernel& kernel) {
@@ -171,9 +179,12 @@ Axis buildAxis(int sourceLength, double scale, int outBegin, int outEnd, const K
             while (firstNonZero < maxTaps - 1 && w[firstNonZero] == 0)
                 ++firstNonZero;
             const int start = axis.first[size_t(o)];
-            // The window stays inside the source; the weights it leaves out are zero.
+            // The window stays inside the source; the weights it leaves out are zero. Taps it
+            // gains past the old window's end are zero too, not the next output's weights.
             const int newStart = std::min(start + firstNonZero, sourceLength - used);
-            std::copy_n(w + (newStart - start), used, packed.data() + size_t(o) * size_t(used));
+            const int offset = newStart - start;
+            std::copy_n(w + offset, std::min(used, maxTaps - offset),
+                        packed.data() + size_t(o) * size_t(used));
             axis.first[size_t(o)] = newStart;
         }
         axis.weights = std::move(packed);
@@ -190,10 +201,166 @@ inline uchar clampToByte(int v) {
     return uchar(std::clamp(v >> kShift, 0, 255));
 }
 
-// out[i] = sum over k of weights[k] * rows[k][i], for `bytes` bytes.
-void verticalPass(const uchar* const* rows, const qint16* weights, int taps, int bytes,
-                  uchar* out) {
+bool haveAvx2() {
+#if defined(QUILLAN_RESAMPLE_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+#if defined(QUILLAN_RESAMPLE_AVX2)
+// One 32-byte step of the vertical pass over `pairs` pairs of rows (an odd last row is paired
+// with itself at weight zero). Interleaving the two rows' bytes first and widening after
+// gives the (a, b) 16-bit pairs the multiply-add wants with six unpacks instead of eight.
+template <int Pairs>
+__attribute__((target("avx2"), always_inline)) inline void verticalStepAvx2(
+    const uchar* const* rows, const int* weightPairs, int pairs, int i, uchar* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i acc0 = _mm256_set1_epi32(kOne / 2), acc1 = acc0, acc2 = acc0, acc3 = acc0;
+    const int n = Pairs > 0 ? Pairs : pairs;
+    for (int k = 0; k < n; ++k) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * k] + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * k + 1] + i));
+        const __m256i w = _mm256_set1_epi32(weightPairs[k]);
+        const __m256i lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
+        acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), w));
+        acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), w));
+        acc2 = _mm256_add_epi32(acc2, _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), w));
+        acc3 = _mm256_add_epi32(acc3, _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), w));
+    }
+    // The unpacks and packs both work within each 128-bit half, so the order comes back.
+    const __m256i lo =
+        _mm256_packs_epi32(_mm256_srai_epi32(acc0, kShift), _mm256_srai_epi32(acc1, kShift));
+    const __m256i hi =
+        _mm256_packs_epi32(_mm256_srai_epi32(acc2, kShift), _mm256_srai_epi32(acc3, kShift));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+}
+
+// The vertical pass 32 bytes at a time; the same sums as the 16-byte loop below, so the
+// pixels do not depend on the processor. `rows` holds an even number of rows. Returns how
+// many bytes it did.
+__attribute__((target("avx2"))) int verticalPassAvx2(const uchar* const* rows,
+                                                     const int* weightPairs, int taps, int bytes,
+                                                     uchar* out) {
+    const int pairs = (taps + 1) / 2;
     int i = 0;
+    // The common windows get their own unrolled loops.
+    switch (pairs) {
+        case 1:
+            for (; i + 32 <= bytes; i += 32)
+                verticalStepAvx2<1>(rows, weightPairs, pairs, i, out);
+            break;
+        case 2:
+            for (; i + 32 <= bytes; i += 32)
+                verticalStepAvx2<2>(rows, weightPairs, pairs, i, out);
+            break;
+        case 3:
+            for (; i + 32 <= bytes; i += 32)
+                verticalStepAvx2<3>(rows, weightPairs, pairs, i, out);
+            break;
+        default:
+            for (; i + 32 <= bytes; i += 32)
+                verticalStepAvx2<0>(rows, weightPairs, pairs, i, out);
+            break;
+    }
+    return i;
+}
+
+// Outputs o and o + 1 (o even), one in each 128-bit half, before packing. Each window, four
+// taps at a time, is shuffled so the same channel of neighbouring taps sits side by side as
+// 16-bit values for one multiply-add.
+template <int Groups>
+__attribute__((target("avx2"), always_inline)) inline __m256i pairAvx2(const uchar* row,
+                                                                       int rowBegin,
+                                                                       const Axis& axis, int o) {
+    // 0x80 picks a zero byte.
+    constexpr char Z = char(0x80);
+    const __m256i taps01 = _mm256_setr_epi8(0, Z, 4, Z, 1, Z, 5, Z, 2, Z, 6, Z, 3, Z, 7, Z, 0, Z, 4,
+                                            Z, 1, Z, 5, Z, 2, Z, 6, Z, 3, Z, 7, Z);
+    const __m256i taps23 = _mm256_setr_epi8(8, Z, 12, Z, 9, Z, 13, Z, 10, Z, 14, Z, 11, Z, 15, Z, 8,
+                                            Z, 12, Z, 9, Z, 13, Z, 10, Z, 14, Z, 11, Z, 15, Z);
+    const int groups = Groups > 0 ? Groups : axis.groups;
+    const uchar* a = row + 4 * (axis.first[size_t(o)] - rowBegin);
+    const uchar* b = row + 4 * (axis.first[size_t(o) + 1] - rowBegin);
+    const qint16* w = axis.pairWeights.data() + size_t(o / 2) * size_t(groups) * 32;
+    __m256i acc = _mm256_set1_epi32(kOne / 2);
+    for (int g = 0; g < groups; ++g) {
+        const __m256i p = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * g))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * g)), 1);
+        const __m256i w01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * g));
+        const __m256i w23 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 32 * g + 16));
+        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(p, taps01), w01));
+        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(p, taps23), w23));
+    }
+    return _mm256_srai_epi32(acc, kShift);
+}
+
+template <int Groups>
+__attribute__((target("avx2"), always_inline)) inline int horizontalLoopAvx2(
+    const uchar* row, int rowBegin, const Axis& axis, int outCount, uchar* out) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int o = 0;
+    for (; o + 4 <= outCount; o += 4) {
+        const __m256i ab = pairAvx2<Groups>(row, rowBegin, axis, o);
+        const __m256i cd = pairAvx2<Groups>(row, rowBegin, axis, o + 2);
+        __m256i v = _mm256_packs_epi32(ab, cd);  // halves: (a, c) and (b, d)
+        v = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(v, v), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * o), _mm256_castsi256_si128(v));
+    }
+    for (; o + 2 <= outCount; o += 2) {
+        const __m256i ab = pairAvx2<Groups>(row, rowBegin, axis, o);
+        __m256i v = _mm256_packs_epi32(ab, ab);
+        v = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(v, v), order);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * o), _mm256_castsi256_si128(v));
+    }
+    return o;
+}
+
+// RGB32 outputs two at a time; returns how many it did (an even number).
+__attribute__((target("avx2"))) int horizontalPassAvx2(const uchar* row, int rowBegin,
+                                                       const Axis& axis, int outCount, uchar* out) {
+    switch (axis.groups) {
+        case 1:
+            return horizontalLoopAvx2<1>(row, rowBegin, axis, outCount, out);
+        case 2:
+            return horizontalLoopAvx2<2>(row, rowBegin, axis, outCount, out);
+        default:
+            return horizontalLoopAvx2<0>(row, rowBegin, axis, outCount, out);
+    }
+}
+#endif
+
+void buildPairWeights(Axis& axis) {
+    const int taps = axis.taps;
+    const int count = int(axis.first.size());
+    axis.groups = (taps + 3) / 4;
+    axis.pairWeights.assign(size_t((count + 1) / 2) * size_t(axis.groups) * 32, 0);
+    for (int o = 0; o < count; ++o) {
+        const qint16* w = axis.weights.data() + size_t(o) * size_t(taps);
+        qint16* dst =
+            axis.pairWeights.data() + size_t(o / 2) * size_t(axis.groups) * 32 + (o % 2) * 8;
+        for (int k = 0; k < taps; ++k) {
+            // Group k / 4; w0 w1 in its first vector, w2 w3 in its second.
+            qint16* v = dst + (k / 4) * 32 + ((k % 4) / 2) * 16;
+            for (int rep = 0; rep < 4; ++rep)
+                v[rep * 2 + k % 2] = w[k];
+        }
+    }
+}
+
+// out[i] = sum over k of weights[k] * rows[k][i], for `bytes` bytes.
+void verticalPass(const uchar* const* rows, const qint16* weights, const int* weightPairs, int taps,
+                  int bytes, uchar* out) {
+    int i = 0;
+#if defined(QUILLAN_RESAMPLE_AVX2)
+    if (haveAvx2())
+        i = verticalPassAvx2(rows, weightPairs, taps, bytes, out);
+#else
+    Q_UNUSED(weightPairs);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi32(kOne / 2);
@@ -232,7 +399,12 @@ void verticalPass(const uchar* const* rows, const qint16* weights, int taps, int
 // and has one spare zero pixel at its end).
 void horizontalPass(const uchar* row, int rowBegin, const Axis& axis, int outCount, uchar* out) {
     const int taps = axis.taps;
-    for (int o = 0; o < outCount; ++o) {
+    int o = 0;
+#if defined(QUILLAN_RESAMPLE_AVX2)
+    if (axis.groups > 0)
+        o = horizontalPassAvx2(row, rowBegin, axis, outCount, out);
+#endif
+    for (; o < outCount; ++o) {
         const uchar* src = row + 4 * (axis.first[size_t(o)] - rowBegin);
         const qint16* w = axis.weights.data() + size_t(o) * size_t(taps);
 #if defined(__SSE2__)
@@ -330,13 +502,22 @@ void renderFiltered(const QImage& src, const Axis& xAxis, const Axis& yAxis, int
     const int spanBegin = xAxis.sourceBegin;
     const int spanPixels = xAxis.sourceEnd - xAxis.sourceBegin;
     const int bytesPerPixel = src.depth() / 8;
-    std::vector<uchar> row(size_t(spanPixels + 2) * 4, 0);
-    std::vector<const uchar*> rows(static_cast<size_t>(yAxis.taps));
+    // Spare zero pixels at the end: the wide horizontal pass reads its windows four taps at
+    // a time.
+    std::vector<uchar> row(size_t(spanPixels + 4) * 4, 0);
+    // One spare entry: an odd last row is paired with itself at weight zero.
+    std::vector<const uchar*> rows(static_cast<size_t>(yAxis.taps + 1));
+    std::vector<int> weightPairs(size_t(yAxis.taps + 1) / 2);
     for (int y = rowBegin; y < rowEnd; ++y) {
         const int first = yAxis.first[size_t(y)];
+        const qint16* weights = yAxis.weights.data() + size_t(y) * size_t(yAxis.taps);
         for (int k = 0; k < yAxis.taps; ++k)
             rows[size_t(k)] = src.constScanLine(first + k) + bytesPerPixel * spanBegin;
-        verticalPass(rows.data(), yAxis.weights.data() + size_t(y) * size_t(yAxis.taps), yAxis.taps,
+        rows[size_t(yAxis.taps)] = rows[size_t(yAxis.taps) - 1];
+        for (int k = 0; k < yAxis.taps; k += 2)
+            weightPairs[size_t(k / 2)] =
+                int(quint16(weights[k]) | (k + 1 < yAxis.taps ? quint32(weights[k + 1]) << 16 : 0));
+        verticalPass(rows.data(), weights, weightPairs.data(), yAxis.taps,
                      spanPixels * bytesPerPixel, row.data());
         if (bytesPerPixel == 1)
             horizontalPassGrey(row.data(), spanBegin, xAxis, outWidth, out.row(y));
@@ -406,6 +587,8 @@ QImage Render(const QImage& source, const QRect& target, double scale, TStretchF
         const Kernel kernel = kernelFor(filter);
         xAxis = buildAxis(src.width(), scale, part.left(), part.left() + part.width(), kernel);
         yAxis = buildAxis(src.height(), scale, part.top(), part.top() + part.height(), kernel);
+        if (!grey && haveAvx2())
+            buildPairWeights(xAxis);
     }
     auto run = [&](int rowBegin, int rowEnd) {
         if (nearest)

@@ -120,7 +120,7 @@ void tst_Resampler::matchesDirectEvaluation_data() {
     QTest::addColumn<TStretchFilter>("filter");
     QTest::addColumn<int>("zoom");
     for (TStretchFilter f : {sfDraft, sfLinear, sfCosine, sfSpline, sfLanczos, sfMitchell})
-        for (int zoom : {20, 50, 73, 200, 1000})
+        for (int zoom : {20, 50, 73, 200, 300, 1000})
             QTest::addRow("filter %d at %d", int(f), zoom) << f << zoom;
 }
 
