@@ -260,6 +260,10 @@ __attribute__((target("avx2"))) int verticalPassAvx2(const uchar* const* rows,
             for (; i + 32 <= bytes; i += 32)
                 verticalStepAvx2<3>(rows, weightPairs, pairs, i, out);
             break;
+        case 4:
+            for (; i + 32 <= bytes; i += 32)
+                verticalStepAvx2<4>(rows, weightPairs, pairs, i, out);
+            break;
         default:
             for (; i + 32 <= bytes; i += 32)
                 verticalStepAvx2<0>(rows, weightPairs, pairs, i, out);
