@@ -189,6 +189,12 @@ TLoadResult TTIFFGraphic::Decode(const uchar* data, qint64 size, int index) {
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
     const bool grey =
         photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    // JPEG-compressed colour pages are stored as YCbCr; the JPEG library turns them into RGB
+    // while decoding (as libtiff's RGBA reader would ask it to), so they take the RGB path.
+    if (compression == COMPRESSION_JPEG && photometric == PHOTOMETRIC_YCBCR && bits == 8 &&
+        samples == 3 && planar == PLANARCONFIG_CONTIG &&
+        TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB))
+        photometric = PHOTOMETRIC_RGB;
     // Most archive scans: 8-bit grey or RGB, or bilevel, in strips. They are converted
     // straight from the decoded strips, skipping libtiff's general RGBA path.
     if (!tiled && planar == PLANARCONFIG_CONTIG &&

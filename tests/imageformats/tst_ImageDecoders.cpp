@@ -7,6 +7,8 @@
 #include "GraphicExGraphic.h"
 #include "ImageOrientation.h"
 
+#include <tiffio.h>
+
 using namespace FixturePattern;
 
 namespace {
@@ -96,6 +98,8 @@ private slots:
     void pageBeyondTheFileFails();
     void greyPagesStayEightBit_data();
     void greyPagesStayEightBit();
+    void jpegTiffMatchesLibtiffRgba_data();
+    void jpegTiffMatchesLibtiffRgba();
 };
 
 void tst_ImageDecoders::decodesEveryVariant_data() {
@@ -318,6 +322,67 @@ void tst_ImageDecoders::greyPagesStayEightBit() {
     QCOMPARE(d.image.format(), eightBit ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     const QString difference =
         firstDifference(d.image.convertToFormat(QImage::Format_RGB32), expected, tolerance);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void tst_ImageDecoders::jpegTiffMatchesLibtiffRgba_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("rowsPerStrip");
+    QTest::addColumn<int>("subsampling");
+    // Odd sizes leave a partial last strip and partial chroma blocks at the edges.
+    QTest::newRow("4:2:0, odd size") << 101 << 77 << 16 << 2;
+    QTest::newRow("4:4:4, one strip") << 64 << 48 << 48 << 1;
+}
+
+void tst_ImageDecoders::jpegTiffMatchesLibtiffRgba() {
+    // JPEG-compressed YCbCr pages are decoded from their strips; the pixels must be exactly
+    // those libtiff's own RGBA reader gives.
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, rowsPerStrip);
+    QFETCH(int, subsampling);
+    QTemporaryDir dir;
+    const QByteArray file = dir.filePath(QStringLiteral("ycbcr.tif")).toLocal8Bit();
+    TIFF* out = TIFFOpen(file.constData(), "w");
+    QVERIFY(out);
+    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+    TIFFSetField(out, TIFFTAG_YCBCRSUBSAMPLING, subsampling, subsampling);
+    TIFFSetField(out, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    std::vector<uchar> row(size_t(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            row[size_t(x) * 3] = uchar(x * 255 / width);
+            row[size_t(x) * 3 + 1] = uchar(y * 255 / height);
+            row[size_t(x) * 3 + 2] = uchar((x * 7 + y * 13) % 256);
+        }
+        QCOMPARE(TIFFWriteScanline(out, row.data(), uint32_t(y), 0), 1);
+    }
+    TIFFClose(out);
+
+    TIFF* in = TIFFOpen(file.constData(), "r");
+    QVERIFY(in);
+    std::vector<uint32_t> rgba(size_t(width) * size_t(height));
+    QVERIFY(TIFFReadRGBAImageOriented(in, uint32_t(width), uint32_t(height), rgba.data(),
+                                      ORIENTATION_TOPLEFT, 1));
+    TIFFClose(in);
+    QImage expected(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = rgba[size_t(y) * size_t(width) + size_t(x)];
+            expected.setPixel(x, y, qRgb(int(TIFFGetR(v)), int(TIFFGetG(v)), int(TIFFGetB(v))));
+        }
+
+    const Decoded d = decode(QString::fromLocal8Bit(file), 0);
+    QVERIFY(d.result);
+    const QString difference = firstDifference(d.image, expected, 0);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
