@@ -100,6 +100,8 @@ private slots:
     void greyPagesStayEightBit();
     void jpegTiffMatchesLibtiffRgba_data();
     void jpegTiffMatchesLibtiffRgba();
+    void colourMapRowsExact_data();
+    void colourMapRowsExact();
 };
 
 void tst_ImageDecoders::decodesEveryVariant_data() {
@@ -381,6 +383,47 @@ void tst_ImageDecoders::jpegTiffMatchesLibtiffRgba() {
         }
 
     const Decoded d = decode(QString::fromLocal8Bit(file), 0);
+    QVERIFY(d.result);
+    const QString difference = firstDifference(d.image, expected, 0);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void tst_ImageDecoders::colourMapRowsExact_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    // Rows shorter than one vector step, one pixel past a step, and a page large enough to be
+    // split between two threads (an odd height, so the halves differ).
+    QTest::newRow("1 wide") << 1 << 3;
+    QTest::newRow("5 wide") << 5 << 2;
+    QTest::newRow("7 wide") << 7 << 2;
+    QTest::newRow("large") << 1003 << 1001;
+}
+
+void tst_ImageDecoders::colourMapRowsExact() {
+    // 8-bit colour maps are converted several pixels at a time; every pixel, the last of each
+    // row and the last of the file included, must be exactly its three samples.
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QByteArray bytes = QStringLiteral("P6\n%1 %2\n255\n").arg(width).arg(height).toLatin1();
+    const qsizetype start = bytes.size();
+    bytes.resize(start + qsizetype(width) * height * 3);
+    quint32 seed = 12345;
+    for (qsizetype i = start; i < bytes.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        bytes[i] = char(seed >> 24);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("colour.ppm"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    QImage expected(width, height, QImage::Format_RGB32);
+    const uchar* s = reinterpret_cast<const uchar*>(bytes.constData()) + start;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, s += 3)
+            expected.setPixel(x, y, qRgb(s[0], s[1], s[2]));
+    const Decoded d = decode(file, 0);
     QVERIFY(d.result);
     const QString difference = firstDifference(d.image, expected, 0);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
