@@ -275,7 +275,7 @@ __attribute__((target("avx2"))) int verticalPassAvx2(const uchar* const* rows,
 // Outputs o and o + 1 (o even), one in each 128-bit half, before packing. Each window, four
 // taps at a time, is shuffled so the same channel of neighbouring taps sits side by side as
 // 16-bit values for one multiply-add.
-template <int Groups>
+template <int Groups, bool TwoTaps = false>
 __attribute__((target("avx2"), always_inline)) inline __m256i pairAvx2(const uchar* row,
                                                                        int rowBegin,
                                                                        const Axis& axis, int o) {
@@ -290,6 +290,15 @@ __attribute__((target("avx2"), always_inline)) inline __m256i pairAvx2(const uch
     const uchar* b = row + 4 * (axis.first[size_t(o) + 1] - rowBegin);
     const qint16* w = axis.pairWeights.data() + size_t(o / 2) * size_t(groups) * 32;
     __m256i acc = _mm256_set1_epi32(kOne / 2);
+    if constexpr (TwoTaps) {
+        // Enlarging: two taps per window, so only the first pair of each is read.
+        const __m256i p = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), 1);
+        const __m256i w01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(p, taps01), w01));
+        return _mm256_srai_epi32(acc, kShift);
+    }
     for (int g = 0; g < groups; ++g) {
         const __m256i p = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * g))),
@@ -302,20 +311,20 @@ __attribute__((target("avx2"), always_inline)) inline __m256i pairAvx2(const uch
     return _mm256_srai_epi32(acc, kShift);
 }
 
-template <int Groups>
+template <int Groups, bool TwoTaps = false>
 __attribute__((target("avx2"), always_inline)) inline int horizontalLoopAvx2(
     const uchar* row, int rowBegin, const Axis& axis, int outCount, uchar* out) {
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     int o = 0;
     for (; o + 4 <= outCount; o += 4) {
-        const __m256i ab = pairAvx2<Groups>(row, rowBegin, axis, o);
-        const __m256i cd = pairAvx2<Groups>(row, rowBegin, axis, o + 2);
+        const __m256i ab = pairAvx2<Groups, TwoTaps>(row, rowBegin, axis, o);
+        const __m256i cd = pairAvx2<Groups, TwoTaps>(row, rowBegin, axis, o + 2);
         __m256i v = _mm256_packs_epi32(ab, cd);  // halves: (a, c) and (b, d)
         v = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(v, v), order);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * o), _mm256_castsi256_si128(v));
     }
     for (; o + 2 <= outCount; o += 2) {
-        const __m256i ab = pairAvx2<Groups>(row, rowBegin, axis, o);
+        const __m256i ab = pairAvx2<Groups, TwoTaps>(row, rowBegin, axis, o);
         __m256i v = _mm256_packs_epi32(ab, ab);
         v = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(v, v), order);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * o), _mm256_castsi256_si128(v));
@@ -326,6 +335,8 @@ __attribute__((target("avx2"), always_inline)) inline int horizontalLoopAvx2(
 // RGB32 outputs two at a time; returns how many it did (an even number).
 __attribute__((target("avx2"))) int horizontalPassAvx2(const uchar* row, int rowBegin,
                                                        const Axis& axis, int outCount, uchar* out) {
+    if (axis.taps <= 2)
+        return horizontalLoopAvx2<1, true>(row, rowBegin, axis, outCount, out);
     switch (axis.groups) {
         case 1:
             return horizontalLoopAvx2<1>(row, rowBegin, axis, outCount, out);
