@@ -20,18 +20,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSessionManager>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextEdit>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "TextDocumentHost.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <memory>
 
 class QAction;
@@ -21,7 +20,6 @@ class QSplitter;
 class QTextEdit;
 class TPellRichEdit;
 class TTextDocumentController;
-class QTimer;
 class EditorLinkAdapter;
 class TImageNavigator;
 class TPellImgView;
