@@ -32,12 +32,16 @@ TDecodedPage DecodePage(const TFileFormatList& formats, const QString& file, int
         return out;
     }
     graphic->SetAutoCorrectOrientation(autoRotate);
+    // Grey scans (most archive pages) stay one byte a pixel: a quarter of the memory and
+    // faster to decode; the view draws and adjusts them as they are.
+    graphic->SetPreferGrayscale8(true);
     out.result = graphic->LoadFromFileByIndex(file, std::max(0, page - 1));
     if (!out.result.ok())
         return out;
     out.pageCount = std::max(1, graphic->ImageCount());
     out.image = graphic->TakeImage();
-    if (out.image.format() != QImage::Format_RGB32)
+    if (out.image.format() != QImage::Format_RGB32 &&
+        out.image.format() != QImage::Format_Grayscale8)
         out.image = out.image.convertToFormat(QImage::Format_RGB32);
     if (out.image.isNull())
         out.result = TLoadResult::Fail(TLoadFailure::OutOfMemory);

@@ -21,6 +21,7 @@ private slots:
 
 private:
     TFileFormatList m_formats;
+    QTemporaryDir m_dir;
 };
 
 namespace {
@@ -38,7 +39,18 @@ void tst_PagePrefetch::decodesPagesOfMultiPageFile() {
     QVERIFY(p2.ok());
     QCOMPARE(p2.page, 2);
     QCOMPARE(p2.pageCount, 3);
-    QCOMPARE(p2.image.format(), QImage::Format_RGB32);
+    // A grey page stays one byte a pixel; anything else arrives as RGB32.
+    QVERIFY(p2.image.format() == QImage::Format_RGB32 ||
+            p2.image.format() == QImage::Format_Grayscale8);
+    if (p2.image.format() == QImage::Format_Grayscale8)
+        QVERIFY(p2.image.allGray());
+    const TDecodedPage colour =
+        DecodePage(m_formats, writePng(m_dir.filePath("colour.png"), {8, 8}, Qt::red), 1, true);
+    QCOMPARE(colour.image.format(), QImage::Format_RGB32);
+    const TDecodedPage grey =
+        DecodePage(m_formats, writePng(m_dir.filePath("grey.png"), {8, 8}, Qt::gray), 1, true);
+    QVERIFY(grey.ok());
+    QCOMPARE(grey.image.pixel(3, 3), QColor(Qt::gray).rgb());
 }
 
 void tst_PagePrefetch::damagedFileFails() {

@@ -23,6 +23,7 @@ private slots:
     void alternatingRotationOfFacingPages();
     void drawingAdjustmentsNeverTouchBitmap();
     void zoomOutOfRangeBeeps();
+    void greyPageDrawsAsItsColourTwin();
 
 private:
     std::unique_ptr<TPellImgView> makeView();
@@ -185,6 +186,52 @@ void tst_TPellImgView::zoomOutOfRangeBeeps() {
     QVERIFY(view->SetZoom(1000));
     QVERIFY(!view->SetZoom(19));
     QCOMPARE(beeps, 2);
+}
+
+void tst_TPellImgView::greyPageDrawsAsItsColourTwin() {
+    // Grey pages stay one byte a pixel in memory; whatever the view shows of one must be
+    // what it shows of the same page held as RGB32.
+    QImage grey(700, 900, QImage::Format_Grayscale8);
+    auto* rng = QRandomGenerator::global();
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* row = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            row[x] = uchar((x * 5 + y * 3 + int(rng->bounded(40))) & 255);
+    }
+    const QString greyFile = m_dir.filePath(QStringLiteral("grey.png"));
+    const QString colourFile = m_dir.filePath(QStringLiteral("grey-as-colour.png"));
+    QVERIFY(grey.save(greyFile, "PNG"));
+    QVERIFY(grey.convertToFormat(QImage::Format_RGB888).save(colourFile, "PNG"));
+
+    auto greyView = makeView();
+    auto colourView = makeView();
+    QVERIFY(greyView->LoadImageFromFile(greyFile, 1));
+    QVERIFY(colourView->LoadImageFromFile(colourFile, 1));
+    QCOMPARE(greyView->Bitmap().format(), QImage::Format_Grayscale8);
+    QCOMPARE(colourView->Bitmap().format(), QImage::Format_RGB32);
+
+    auto both = [&](auto&& change) {
+        change(*greyView);
+        change(*colourView);
+        greyView->RenderFrame();
+        colourView->RenderFrame();
+        greyView->WaitForRender();
+        colourView->WaitForRender();
+        QCOMPARE(greyView->RenderFrame(), colourView->RenderFrame());
+    };
+    both([](TPellImgView&) {});
+    both([](TPellImgView& v) { QVERIFY(v.SetZoom(50)); });
+    both([](TPellImgView& v) {
+        v.SetStretchFilter(sfMitchell);
+        QVERIFY(v.SetZoom(250));
+    });
+    both([](TPellImgView& v) { v.SetRotation(rot90); });
+    both([](TPellImgView& v) { v.SetInverted(true); });
+    both([](TPellImgView& v) {
+        v.SetBrightness(130);
+        v.SetSharpen(true);
+        v.SetAutoContrast(true);
+    });
 }
 
 QTEST_MAIN(tst_TPellImgView)
