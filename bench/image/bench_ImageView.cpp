@@ -28,18 +28,21 @@ TFileFormatList& formats() {
     return list;
 }
 
-const QImage& bigPage() {
+const QImage& bigPage(bool colour = true) {
     static const QImage page = SyntheticPage(6000, 8000, true);
-    return page;
+    // Grey scans are held one byte a pixel, as the page decoder delivers them.
+    static const QImage grey =
+        SyntheticPage(6000, 8000, false).convertToFormat(QImage::Format_Grayscale8);
+    return colour ? page : grey;
 }
 
-std::unique_ptr<TPellImgView> viewWithPage(int zoom, TStretchFilter filter) {
+std::unique_ptr<TPellImgView> viewWithPage(int zoom, TStretchFilter filter, bool colour = true) {
     auto view = std::make_unique<TPellImgView>(formats());
     view->resize(1000, 700);
     view->show();
     TDecodedPage decoded;
     decoded.file = QStringLiteral("page");
-    decoded.image = bigPage();
+    decoded.image = bigPage(colour);
     view->ShowDecodedPage(decoded);
     view->SetStretchFilter(filter);
     view->SetStretchFilterZoomedIn(filter);
@@ -52,7 +55,7 @@ std::unique_ptr<TPellImgView> viewWithPage(int zoom, TStretchFilter filter) {
 }
 
 void BM_EnterStep(benchmark::State& state) {
-    auto view = viewWithPage(int(state.range(0)), sfLanczos);
+    auto view = viewWithPage(int(state.range(0)), sfLanczos, state.range(1) != 0);
     int previews = 0;
     for (auto _ : state) {
         view->Scroll(0, 25);
@@ -77,7 +80,13 @@ void BM_EnterStep(benchmark::State& state) {
     }
     state.counters["previews"] = previews;
 }
-BENCHMARK(BM_EnterStep)->Arg(100)->Arg(250)->Unit(benchmark::kMillisecond);
+// Arguments: zoom, and 1 for a colour page or 0 for a grey one.
+BENCHMARK(BM_EnterStep)
+    ->Args({100, 1})
+    ->Args({250, 1})
+    ->Args({100, 0})
+    ->Args({250, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ZoomToPreview(benchmark::State& state) {
     auto view = viewWithPage(250, sfLanczos);
