@@ -23,6 +23,8 @@ function(quillan_add_test name)
     cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    # Helpers every test may use (answering modal boxes and file dialogs as a user would).
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_definitions(${name} PRIVATE
         QUILLAN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
         QUILLAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

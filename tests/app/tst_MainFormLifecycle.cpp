@@ -1,7 +1,7 @@
 // The main window's life end to end: first start and close, a second start reading the
 // same values, the close question, the refusal during a PDF extraction, and a damaged
 // settings file.
-#include "../text/FileDialogAnswerer.h"
+#include "FileDialogAnswerer.h"
 #include "IniFile.h"
 #include "MessageBoxAnswerer.h"
 #include "QuilIniConverter.h"

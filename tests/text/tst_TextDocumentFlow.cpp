@@ -1,9 +1,9 @@
 // The text file as a user meets it in the real main window: texts bound to images, the
 // questions before a text is replaced, saving with backups, the caption, the recent list,
 // autosave and files that are in use or broken.
-#include "../app/MessageBoxAnswerer.h"
 #include "FileDialogAnswerer.h"
 #include "IniFile.h"
+#include "MessageBoxAnswerer.h"
 #include "QuilIniConverter.h"
 #include "RtfReader.h"
 #include "TMainForm.h"
