@@ -154,17 +154,25 @@ void TSettingsManager::UpdateImgViewSettings() {
     placement.HorStartPosRight = m_horStartPosRight;
     placement.AlternateLRRotation = AlternateLRRotation();
     m_imgView->ApplyPlacement(placement);
-    if (m_rememberPictSettings) {
-        ImageAdjustments a;
-        a.Zoom = ImageZoom();
-        a.Brightness = ImageBrightness();
-        a.Inverted = m_pictInverted;
-        a.GreyScale = m_greyScale;
-        a.Sharpen = m_sharpen;
-        a.AutoContrast = m_autoContrast;
-        a.Rotation = static_cast<TPellRotation>(m_imageRotation);
-        m_imgView->ApplyAdjustments(a);
-    }
+    if (m_rememberPictSettings)
+        m_imgView->ApplyAdjustments(storedAdjustments());
+}
+
+ImageAdjustments TSettingsManager::storedAdjustments() const {
+    ImageAdjustments a;
+    a.Zoom = ImageZoom();
+    a.Brightness = ImageBrightness();
+    a.Inverted = m_pictInverted;
+    a.GreyScale = m_greyScale;
+    a.Sharpen = m_sharpen;
+    a.AutoContrast = m_autoContrast;
+    a.Rotation = static_cast<TPellRotation>(m_imageRotation);
+    return a;
+}
+
+QString TSettingsManager::editFileToStore(const QString& editFile) {
+    // The untitled-text marker names no file.
+    return editFile == QCoreApplication::translate("TMainForm", "(new)") ? QString() : editFile;
 }
 
 void TSettingsManager::ReadParaDefaults() {
@@ -281,17 +289,8 @@ void TSettingsManager::SaveProjectSettings(bool UpdateImageSettings) {
     if (!UpdateImageSettings)
         return;
     ImageAdjustments a;  // the neutral settings, stored when they are not to be remembered
-    if (m_rememberPictSettings && m_imgView)
-        a = m_imgView->Adjustments();
-    if (m_rememberPictSettings && !m_imgView) {
-        a.Zoom = ImageZoom();
-        a.Brightness = ImageBrightness();
-        a.Inverted = m_pictInverted;
-        a.GreyScale = m_greyScale;
-        a.Sharpen = m_sharpen;
-        a.AutoContrast = m_autoContrast;
-        a.Rotation = static_cast<TPellRotation>(m_imageRotation);
-    }
+    if (m_rememberPictSettings)
+        a = m_imgView ? m_imgView->Adjustments() : storedAdjustments();
     SetImageZoom(a.Zoom);
     SetImageBrightness(a.Brightness);
     SetPictInverted(a.Inverted);
@@ -358,8 +357,7 @@ void TSettingsManager::NewProject(const QString& ANewProject) {
     m_storage->WriteString(QStringLiteral("ProjectName"), ANewProject);
     writeProjectsList();
 
-    const bool untitled = m_editFile == QCoreApplication::translate("TMainForm", "(new)");
-    writeCurrentString(QStringLiteral("LastEditFile"), untitled ? QString() : m_editFile);
+    writeCurrentString(QStringLiteral("LastEditFile"), editFileToStore(m_editFile));
     writeCurrentString(QStringLiteral("LastPictFile"), m_pictFile);
     if (alternate)
         writeCurrentBool(QStringLiteral("AlternateLeftRightRotation"), true);
@@ -994,11 +992,8 @@ void TSettingsManager::SetCounterValue(int v) {
     setOnChange(m_counterValue, v, [&] { writeCurrentInteger(QStringLiteral("CounterValue"), v); });
 }
 void TSettingsManager::SetEditFile(const QString& v) {
-    setOnChange(m_editFile, v, [&] {
-        // The untitled-text marker names no file.
-        const bool untitled = v == QCoreApplication::translate("TMainForm", "(new)");
-        writeCurrentString(QStringLiteral("LastEditFile"), untitled ? QString() : v);
-    });
+    setOnChange(m_editFile, v,
+                [&] { writeCurrentString(QStringLiteral("LastEditFile"), editFileToStore(v)); });
 }
 void TSettingsManager::SetPictFile(const QString& v) {
     setOnChange(m_pictFile, v, [&] { writeCurrentString(QStringLiteral("LastPictFile"), v); });

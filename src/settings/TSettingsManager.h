@@ -300,6 +300,9 @@ private:
     double readCurrentDateTime(const QString& key, double def) const;
     void writeCurrentDateTime(const QString& key, double value);
     QString projectSection(const QString& project) const;
+    // The image adjustments as the current project scope holds them.
+    ImageAdjustments storedAdjustments() const;
+    static QString editFileToStore(const QString& editFile);
     int projectIndex(const QString& name) const;
     void addProjectToList(const QString& name);
     void writeProjectsList();
