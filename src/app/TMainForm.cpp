@@ -361,8 +361,7 @@ void TMainForm::buildTextDocument() {
 bool TMainForm::IsImageFile(const QString& fileName) const {
     // A registered image format, or a PDF; a PhotoCD file is listed but is no image here.
     const QString ext = TextFileNames::LowerExtension(fileName);
-    return m_formats.GraphicFromExtension(fileName) != nullptr || ext == QLatin1String("pdf") ||
-           ext == QLatin1String("png") || ext == QLatin1String("gif");
+    return m_formats.GraphicFromExtension(fileName) != nullptr || ext == QLatin1String("pdf");
 }
 
 bool TMainForm::TextModified() const {
