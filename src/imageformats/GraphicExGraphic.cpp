@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+#include "ImageMemory.h"
+
 TLoadResult TGraphicExGraphic::LoadFromFileByIndex(const QString& fileName, int index) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -45,7 +47,7 @@ TLoadResult TGraphicExGraphic::AllocateImage(qint64 width, qint64 height, QImage
     if (!WithinLimits(width, height))
         return TLoadResult::Fail(TLoadFailure::InvalidGraphic,
                                  QStringLiteral("%1 x %2 pixels").arg(width).arg(height));
-    m_image = QImage(int(width), int(height), format);
+    m_image = ImageMemory::NewBitmap(int(width), int(height), format);
     if (m_image.isNull())
         return TLoadResult::Fail(TLoadFailure::OutOfMemory);
     return TLoadResult::Success();

@@ -7,6 +7,8 @@
 
 #include <png.h>
 
+#include "ImageMemory.h"
+
 const TGraphicClassInfo TPNGGraphic::ClassInfo{
     "TPNGGraphic", true, &TPNGGraphic::CanLoad,
     [] { return std::unique_ptr<TGraphicExGraphic>(new TPNGGraphic); }};
@@ -93,8 +95,8 @@ TLoadResult TPNGGraphic::Decode(const uchar* data, qint64 size, int index) {
         }
         png_set_interlace_handling(png);
         png_read_update_info(png, info);
-        m_image = QImage(int(width), int(height),
-                         grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        m_image = ImageMemory::NewBitmap(int(width), int(height),
+                                         grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
         if (m_image.isNull()) {
             failure = 2;
         } else {

@@ -6,14 +6,8 @@
 #include <cstring>
 #include <thread>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define QUILLAN_PPM_SSSE3 1
-#endif
+#include "ImageMemory.h"
+#include "PixelRows.h"
 
 const TGraphicClassInfo TPPMGraphic::ClassInfo{
     "TPPMGraphic", true, &TPPMGraphic::CanLoad,
@@ -24,58 +18,6 @@ bool TPPMGraphic::CanLoad(const uchar* data, qint64 size) {
 }
 
 namespace {
-
-// One row of 8-bit RGB samples to Format_RGB32.
-void rgbRowScalar(const uchar* s, quint32* d, int from, int w) {
-    for (int x = from; x < w; ++x)
-        d[x] =
-            0xFF000000u | (quint32(s[3 * x]) << 16) | (quint32(s[3 * x + 1]) << 8) | s[3 * x + 2];
-}
-
-#if defined(QUILLAN_PPM_SSSE3)
-// Four pixels per step with one byte shuffle. Each 16-byte load ends inside the row, so the
-// last pixels are left to the plain loop.
-__attribute__((target("ssse3"))) void rgbRowSsse3(const uchar* s, quint32* d, int w) {
-    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    int x = 0;
-    for (; x + 6 <= w; x += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
-                         _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
-    }
-    rgbRowScalar(s, d, x, w);
-}
-#endif
-
-// Maps in the pages of [begin, end) in one call where the kernel can, instead of one fault
-// per page on first access; a kernel without it just leaves them to the faults.
-void populate(const uchar* begin, const uchar* end, bool forWriting) {
-#if defined(__linux__)
-    // MADV_POPULATE_READ and MADV_POPULATE_WRITE, Linux 5.14.
-    constexpr int kPopulateRead = 22, kPopulateWrite = 23;
-    constexpr uintptr_t kPage = 4096;
-    const uintptr_t lo = (uintptr_t(begin) + kPage - 1) & ~(kPage - 1);
-    const uintptr_t hi = uintptr_t(end) & ~(kPage - 1);
-    if (hi > lo)
-        madvise(reinterpret_cast<void*>(lo), hi - lo, forWriting ? kPopulateWrite : kPopulateRead);
-#else
-    Q_UNUSED(begin);
-    Q_UNUSED(end);
-    Q_UNUSED(forWriting);
-#endif
-}
-
-void rgbRow(const uchar* s, quint32* d, int w) {
-#if defined(QUILLAN_PPM_SSSE3)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3) {
-        rgbRowSsse3(s, d, w);
-        return;
-    }
-#endif
-    rgbRowScalar(s, d, 0, w);
-}
 
 class Tokenizer {
 public:
@@ -194,9 +136,7 @@ TLoadResult TPPMGraphic::Decode(const uchar* data, qint64 size, int index) {
             if (grey8) {
                 std::memcpy(m_image.scanLine(y), s, size_t(w));
             } else {
-                quint32* d = reinterpret_cast<quint32*>(m_image.scanLine(y));
-                for (int x = 0; x < w; ++x)
-                    d[x] = 0xFF000000u | quint32(s[x]) * 0x010101u;
+                PixelRows::GreyToRgb32(s, reinterpret_cast<quint32*>(m_image.scanLine(y)), w);
             }
         }
         return TLoadResult::Success();
@@ -207,11 +147,11 @@ TLoadResult TPPMGraphic::Decode(const uchar* data, qint64 size, int index) {
         uchar* bits = m_image.bits();
         const qsizetype stride = m_image.bytesPerLine();
         auto rows = [&](int from, int to) {
-            populate(data + start + qint64(from) * w * 3, data + start + qint64(to) * w * 3, false);
-            populate(bits + from * stride, bits + to * stride, true);
+            ImageMemory::Populate(data + start + qint64(from) * w * 3, data + start + qint64(to) * w * 3, false);
+            ImageMemory::Populate(bits + from * stride, bits + to * stride, true);
             for (int y = from; y < to; ++y)
-                rgbRow(data + start + qint64(y) * w * 3,
-                       reinterpret_cast<quint32*>(bits + y * stride), w);
+                PixelRows::RgbToRgb32(data + start + qint64(y) * w * 3,
+                                      reinterpret_cast<quint32*>(bits + y * stride), w);
         };
         if (qint64(w) * h >= 1000000 && std::thread::hardware_concurrency() > 1) {
             std::thread second(rows, h / 2, h);

@@ -10,6 +10,7 @@
 #include <tiffio.h>
 
 #include "ImageOrientation.h"
+#include "PixelRows.h"
 
 const TGraphicClassInfo TTIFFGraphic::ClassInfo{
     "TTIFFGraphic", true, &TTIFFGraphic::CanLoad,
@@ -242,15 +243,15 @@ TLoadResult TTIFFGraphic::Decode(const uchar* data, qint64 size, int index) {
                 if (bits == 1) {
                     for (uint32_t x = 0; x < width; ++x)
                         out[x] = bilevel[(in[x >> 3] >> (7 - (x & 7))) & 1];
+                } else if (samples == 1 && whiteIsZero) {
+                    for (uint32_t x = 0; x < width; ++x)
+                        out[x] = 0xFF000000u | (255u - in[x]) * 0x010101u;
                 } else if (samples == 1) {
-                    for (uint32_t x = 0; x < width; ++x) {
-                        const quint32 v = whiteIsZero ? 255u - in[x] : in[x];
-                        out[x] = 0xFF000000u | v * 0x010101u;
-                    }
+                    PixelRows::GreyToRgb32(in, out, int(width));
+                } else if (samples == 3) {
+                    PixelRows::RgbToRgb32(in, out, int(width));
                 } else {
-                    for (uint32_t x = 0; x < width; ++x, in += samples)
-                        out[x] =
-                            0xFF000000u | (quint32(in[0]) << 16) | (quint32(in[1]) << 8) | in[2];
+                    PixelRows::RgbxToRgb32(in, out, int(width));
                 }
             }
         }

@@ -1,0 +1,20 @@
+// Memory for decoded pages. A 6000 x 8000 scan is 192 MB as RGB32; on Linux the first touch
+// of each of its 49,000 pages costs about as much as decoding a JPEG's worth of rows, so a
+// large bitmap has its pages mapped in by the second core while the decoder fills it from
+// the top.
+#pragma once
+
+#include <QImage>
+
+namespace ImageMemory {
+
+// A bitmap with Qt's own row layout (rows 4-byte aligned), or a null image when the memory
+// cannot be had. Large bitmaps are mapped in ahead of the decoder on another thread; the
+// bitmap's memory is released only after that thread has finished.
+QImage NewBitmap(int width, int height, QImage::Format format);
+
+// Maps in the pages of [begin, end) in one call where the kernel can, instead of one fault
+// per page on first access. A kernel without it leaves them to the faults.
+void Populate(const uchar* begin, const uchar* end, bool forWriting);
+
+}  // namespace ImageMemory
