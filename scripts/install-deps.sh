@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev libvulkan-dev
   libsqlite3-dev
-  libjpeg62-turbo-dev libtiff-dev libpng-dev libgif-dev libexif-dev
+  libjpeg62-turbo-dev libtiff-dev libpng-dev libdeflate-dev libgif-dev libexif-dev
   libgs-dev ghostscript
   libsane-dev libsane1
   gettext libicu-dev libx11-dev libdw-dev

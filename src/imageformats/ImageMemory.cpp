@@ -49,12 +49,12 @@ void Populate(const uchar* begin, const uchar* end, bool forWriting) {
 #endif
 }
 
-QImage NewBitmap(int width, int height, QImage::Format format) {
-    if (width <= 0 || height <= 0 || format == QImage::Format_Invalid)
+QImage NewBitmap(int width, int height, QImage::Format format, qsizetype slack) {
+    if (width <= 0 || height <= 0 || slack < 0 || format == QImage::Format_Invalid)
         return QImage();
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     const qint64 bytesPerLine = (qint64(width) * depth + 31) / 32 * 4;
-    const qint64 bytes = bytesPerLine * height;
+    const qint64 bytes = bytesPerLine * height + slack;
     if (bytesPerLine > std::numeric_limits<int>::max() ||
         bytes > std::numeric_limits<qsizetype>::max() / 2)
         return QImage();

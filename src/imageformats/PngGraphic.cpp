@@ -1,13 +1,20 @@
-// PNG decoder on libpng, reading straight into the bitmap's scan lines.
+// PNG decoder. The common page (8 bits a sample, not interlaced) is inflated in one go by
+// libdeflate, about twice as fast as zlib's stream, straight into the far end of the bitmap's
+// own memory, and its rows are unfiltered into place from the top. Everything else, and any
+// file the quick path does not like, goes through libpng, which has the last word on damage.
 #include "PngGraphic.h"
 
+#include <array>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include "ImageMemory.h"
+#include "PixelRows.h"
 
 const TGraphicClassInfo TPNGGraphic::ClassInfo{
     "TPNGGraphic", true, &TPNGGraphic::CanLoad,
@@ -43,11 +50,203 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
+quint32 bigEndian32(const uchar* p) {
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
+}
+
+struct Chunks {
+    quint32 width = 0, height = 0;
+    int colorType = 0;
+    bool transparency = false;
+    std::array<quint32, 256> palette{};
+    std::vector<uchar> compressed;
+};
+
+// Walks the chunks to IEND, checking the CRC of each critical chunk. False for anything the
+// quick path leaves to libpng: other depths, interlace, unknown critical chunks, damage.
+bool readChunks(const uchar* data, qint64 size, Chunks& c) {
+    qint64 pos = 8;
+    qint64 idatBytes = 0;
+    std::vector<std::pair<qint64, quint32>> idats;
+    bool seenHeader = false, seenEnd = false, idatDone = false;
+    while (!seenEnd) {
+        if (size - pos < 12)
+            return false;
+        const quint32 length = bigEndian32(data + pos);
+        const uchar* type = data + pos + 4;
+        if (length > 0x7FFFFFFFu || qint64(length) > size - pos - 12)
+            return false;
+        const uchar* body = type + 4;
+        const bool critical = !(type[0] & 0x20);
+        if (critical &&
+            libdeflate_crc32(0, type, size_t(length) + 4) != bigEndian32(body + length))
+            return false;
+        const bool isIdat = std::memcmp(type, "IDAT", 4) == 0;
+        if (!seenHeader) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13)
+                return false;
+            c.width = bigEndian32(body);
+            c.height = bigEndian32(body + 4);
+            c.colorType = body[9];
+            // 8 bits a sample, deflate, the one filter method, no interlace.
+            if (body[8] != 8 || body[10] != 0 || body[11] != 0 || body[12] != 0)
+                return false;
+            if (c.colorType != 0 && c.colorType != 2 && c.colorType != 3 && c.colorType != 4 &&
+                c.colorType != 6)
+                return false;
+            seenHeader = true;
+        } else if (isIdat) {
+            if (idatDone)
+                return false;
+            idats.emplace_back(pos + 8, length);
+            idatBytes += length;
+        } else {
+            if (!idats.empty())
+                idatDone = true;
+            if (std::memcmp(type, "IEND", 4) == 0) {
+                seenEnd = true;
+            } else if (std::memcmp(type, "PLTE", 4) == 0) {
+                if (length % 3 || length > 768)
+                    return false;
+                for (quint32 i = 0; i < length / 3; ++i)
+                    c.palette[i] = 0xFF000000u | (quint32(body[3 * i]) << 16) |
+                                   (quint32(body[3 * i + 1]) << 8) | body[3 * i + 2];
+            } else if (std::memcmp(type, "tRNS", 4) == 0) {
+                c.transparency = true;
+            } else if (critical) {
+                return false;
+            }
+        }
+        pos += qint64(length) + 12;
+    }
+    if (idats.empty())
+        return false;
+    try {
+        c.compressed.resize(size_t(idatBytes));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uchar* out = c.compressed.data();
+    for (const auto& [offset, length] : idats) {
+        std::memcpy(out, data + offset, length);
+        out += length;
+    }
+    return true;
+}
+
+// Undoes one row's filter in place. `prev` is the row above, unfiltered (zeros for the first).
+bool unfilter(int filter, uchar* row, const uchar* prev, qsizetype bytes, int bpp) {
+    switch (filter) {
+        case 0:
+            return true;
+        case 1:
+            for (qsizetype i = bpp; i < bytes; ++i)
+                row[i] = uchar(row[i] + row[i - bpp]);
+            return true;
+        case 2:
+            for (qsizetype i = 0; i < bytes; ++i)
+                row[i] = uchar(row[i] + prev[i]);
+            return true;
+        case 3:
+            for (qsizetype i = 0; i < bpp; ++i)
+                row[i] = uchar(row[i] + (prev[i] >> 1));
+            for (qsizetype i = bpp; i < bytes; ++i)
+                row[i] = uchar(row[i] + ((row[i - bpp] + prev[i]) >> 1));
+            return true;
+        case 4:
+            for (qsizetype i = 0; i < bpp; ++i)
+                row[i] = uchar(row[i] + prev[i]);
+            for (qsizetype i = bpp; i < bytes; ++i) {
+                const int a = row[i - bpp], b = prev[i], c = prev[i - bpp];
+                const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                const int predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                row[i] = uchar(row[i] + predictor);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
+
+bool TPNGGraphic::DecodeCommon(const uchar* data, qint64 size) {
+    Chunks c;
+    if (!readChunks(data, size, c) || !WithinLimits(c.width, c.height))
+        return false;
+    const int channels = c.colorType == 2 ? 3 : c.colorType == 6 ? 4 : c.colorType == 4 ? 2 : 1;
+    const qsizetype rowBytes = qsizetype(c.width) * channels;
+    const qsizetype rawBytes = (rowBytes + 1) * qsizetype(c.height);
+    // The same rule as the libpng path: grey without transparency stays one byte a pixel.
+    const bool grey8 = PreferGrayscale8() && c.colorType == 0 && !c.transparency;
+    // The filtered rows are inflated into the end of the bitmap's memory. Unfiltering from the
+    // top writes each finished row at or before the start of the next filtered one, given a
+    // slack of one byte a row (RGBA rows are one byte longer than the bitmap's).
+    const qsizetype slack = qsizetype(c.height) + 64;
+    QImage image = ImageMemory::NewBitmap(int(c.width), int(c.height),
+                                          grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32,
+                                          slack);
+    if (image.isNull())
+        return false;
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    uchar* bits = image.bits();
+    uchar* raw = bits + bytesPerLine * qsizetype(c.height) + slack - rawBytes;
+
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (!inflater)
+        return false;
+    size_t produced = 0;
+    const libdeflate_result result =
+        libdeflate_zlib_decompress(inflater, c.compressed.data(), c.compressed.size(), raw,
+                                   size_t(rawBytes), &produced);
+    libdeflate_free_decompressor(inflater);
+    if (result != LIBDEFLATE_SUCCESS || produced != size_t(rawBytes))
+        return false;
+    std::vector<uchar>().swap(c.compressed);
+
+    std::vector<uchar> rows(size_t(rowBytes) * 2, 0);
+    uchar* prev = rows.data();
+    uchar* cur = prev + rowBytes;
+    for (quint32 y = 0; y < c.height; ++y) {
+        const uchar* in = raw + qsizetype(y) * (rowBytes + 1);
+        std::memcpy(cur, in + 1, size_t(rowBytes));
+        if (!unfilter(in[0], cur, prev, rowBytes, channels))
+            return false;
+        uchar* line = bits + qsizetype(y) * bytesPerLine;
+        auto* out = reinterpret_cast<quint32*>(line);
+        switch (c.colorType) {
+            case 0:
+                if (grey8)
+                    std::memcpy(line, cur, size_t(rowBytes));
+                else
+                    PixelRows::GreyToRgb32(cur, out, int(c.width));
+                break;
+            case 2:
+                PixelRows::RgbToRgb32(cur, out, int(c.width));
+                break;
+            case 3:
+                for (quint32 x = 0; x < c.width; ++x)
+                    out[x] = c.palette[cur[x]];
+                break;
+            case 4:
+                for (quint32 x = 0; x < c.width; ++x)
+                    out[x] = 0xFF000000u | quint32(cur[2 * x]) * 0x010101u;
+                break;
+            case 6:
+                PixelRows::RgbxToRgb32(cur, out, int(c.width));
+                break;
+        }
+        std::swap(prev, cur);
+    }
+    m_image = image;
+    return true;
+}
 
 TLoadResult TPNGGraphic::Decode(const uchar* data, qint64 size, int index) {
     if (index != 0 || !CanLoad(data, size))
         return TLoadResult::Fail(TLoadFailure::InvalidGraphic);
+    if (m_commonPathEnabled && DecodeCommon(data, size))
+        return TLoadResult::Success();
     Source src{data, size, 0, {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, onError, onWarning);
     if (!png)

@@ -10,6 +10,15 @@ public:
 
     TGraphicClass GraphicClass() const override { return &ClassInfo; }
 
+    // The quick path for 8-bit pages; off, every file goes through libpng (tests compare the
+    // two).
+    void SetCommonPathEnabled(bool value) { m_commonPathEnabled = value; }
+
 protected:
     TLoadResult Decode(const uchar* data, qint64 size, int index) override;
+
+private:
+    bool DecodeCommon(const uchar* data, qint64 size);
+
+    bool m_commonPathEnabled = true;
 };
