@@ -2,8 +2,10 @@
 // pixel array, palette and RLE stream must lie inside the file.
 #include "BmpGraphic.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "ByteReader.h"
 
@@ -129,10 +131,39 @@ TLoadResult TgexBmpGraphic::Decode(const uchar* data, qint64 size, int index) {
     if (!rle && qint64(dataOffset) + stride * height > size)
         return TLoadResult::Fail(TLoadFailure::CorruptData);
 
-    if (TLoadResult res = AllocateImage(width, height); !res)
-        return res;
     const int w = int(width);
     const int h = int(height);
+    // A grey palette (most archive scans saved as BMP) may stay one byte a pixel.
+    if (!rle && bpp <= 8 && PreferGrayscale8() &&
+        std::all_of(palette.begin(), palette.end(), [](quint32 c) {
+            return c == 0 || (((c >> 16) & 0xFF) == (c & 0xFF) && ((c >> 8) & 0xFF) == (c & 0xFF));
+        })) {
+        if (TLoadResult res = AllocateImage(width, height, QImage::Format_Grayscale8); !res)
+            return res;
+        std::array<uchar, 256> grey{};
+        bool identity = bpp == 8;
+        for (int i = 0; i < 256; ++i) {
+            grey[i] = uchar(palette[i]);
+            identity = identity && grey[i] == i;
+        }
+        for (int y = 0; y < h; ++y) {
+            const uchar* s = data + dataOffset + stride * y;
+            uchar* d = m_image.scanLine(topDown ? y : h - 1 - y);
+            if (identity) {
+                std::memcpy(d, s, size_t(w));
+                continue;
+            }
+            for (int x = 0; x < w; ++x) {
+                const int index = bpp == 8   ? s[x]
+                                  : bpp == 4 ? (s[x >> 1] >> (x & 1 ? 0 : 4)) & 0x0F
+                                             : (s[x >> 3] >> (7 - (x & 7))) & 1;
+                d[x] = grey[index];
+            }
+        }
+        return TLoadResult::Success();
+    }
+    if (TLoadResult res = AllocateImage(width, height); !res)
+        return res;
     auto outRow = [&](int fileRow) {
         return reinterpret_cast<quint32*>(m_image.scanLine(topDown ? fileRow : h - 1 - fileRow));
     };

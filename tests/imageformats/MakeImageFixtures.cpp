@@ -396,6 +396,7 @@ struct BmpOptions {
     bool topDown = false;
     bool core = false;           // OS/2 12-byte header
     std::vector<quint32> masks;  // bit fields
+    bool grey = false;           // 8 bits with the 256 grey levels as palette
 };
 
 BmpOptions bmp(int bpp, int compression = 0, bool topDown = false, bool core = false,
@@ -412,13 +413,15 @@ BmpOptions bmp(int bpp, int compression = 0, bool topDown = false, bool core = f
 QByteArray writeBmp(const BmpOptions& o) {
     const int w = kWidth, h = kHeight;
     const bool paletted = o.bpp <= 8;
-    const int paletteCount = paletted ? (o.bpp == 1 ? 2 : 16) : 0;
+    const int paletteCount = paletted ? (o.grey ? 256 : o.bpp == 1 ? 2 : 16) : 0;
     const int entry = o.core ? 3 : 4;
     const int infoSize = o.core ? 12 : 40;
     const int maskBytes = o.masks.empty() ? 0 : 12;
     const int offset = 14 + infoSize + maskBytes + paletteCount * entry;
 
-    auto index = [&](int x, int y) { return o.bpp == 1 ? (Black(x, y) ? 0 : 1) : Index16(x, y); };
+    auto index = [&](int x, int y) {
+        return o.grey ? Grey(x, y) : o.bpp == 1 ? (Black(x, y) ? 0 : 1) : Index16(x, y);
+    };
     QByteArray pixels;
     const int stride = ((w * o.bpp + 31) / 32) * 4;
     if (o.compression == 1 || o.compression == 2) {
@@ -515,7 +518,9 @@ QByteArray writeBmp(const BmpOptions& o) {
             le32(b, m);
     }
     for (int i = 0; i < paletteCount; ++i) {
-        const quint32 c = o.bpp == 1 ? (i == 0 ? 0xFF000000u : 0xFFFFFFFFu) : Palette16(i);
+        const quint32 c = o.grey       ? 0xFF000000u | quint32(i) * 0x010101u
+                          : o.bpp == 1 ? (i == 0 ? 0xFF000000u : 0xFFFFFFFFu)
+                                       : Palette16(i);
         b.append(char(blue(c)));
         b.append(char(green(c)));
         b.append(char(red(c)));
@@ -942,6 +947,11 @@ int main(int argc, char** argv) {
     save("bmp-1.bmp", writeBmp(bmp(1)));
     save("bmp-4.bmp", writeBmp(bmp(4)));
     save("bmp-8.bmp", writeBmp(bmp(8)));
+    {
+        BmpOptions grey = bmp(8);
+        grey.grey = true;
+        save("bmp-grey8.bmp", writeBmp(grey));
+    }
     save("bmp-rle4.bmp", writeBmp(bmp(4, 2)));
     save("bmp-rle8.bmp", writeBmp(bmp(8, 1)));
     save("bmp-16.bmp", writeBmp(bmp(16)));
