@@ -4,6 +4,7 @@
 // its buffer is allocated and frames after the wanted one are counted without decoding.
 #include "GifGraphic.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -64,7 +65,8 @@ TLoadResult TGIFGraphic::Decode(const uchar* data, qint64 size, int index) {
     const int screenH = gif->SHeight;
     bool canvasReady = false;
     std::vector<quint32> previous;  // canvas before a frame with "restore to previous"
-    std::vector<GifByteType> indices;
+    std::vector<GifByteType> row;
+    bool grey8 = false;
     int frame = 0;
     int transparent = -1;
     int disposal = 0;
@@ -124,9 +126,22 @@ TLoadResult TGIFGraphic::Decode(const uchar* data, qint64 size, int index) {
             // LZW packs at most a few thousand pixels into one byte.
             if (!WithinLimits(w, h) || qint64(w) * h > size * 4096)
                 return TLoadResult::Fail(TLoadFailure::CorruptData);
-            if (TLoadResult res = AllocateImage(w, h); !res)
+            // The usual page: one opaque frame over the whole screen, in grey when asked for.
+            // It paints every pixel, so the canvas needs no paper first.
+            const bool covers = desc.Left == 0 && desc.Top == 0 && desc.Width == w &&
+                                desc.Height == h && transparent < 0 && index == 0;
+            const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+            grey8 = covers && PreferGrayscale8() && map &&
+                    std::all_of(map->Colors, map->Colors + map->ColorCount,
+                                [](const GifColorType& c) {
+                                    return c.Red == c.Green && c.Green == c.Blue;
+                                });
+            if (TLoadResult res = AllocateImage(
+                    w, h, grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+                !res)
                 return res;
-            m_image.fill(kCanvas);
+            if (!covers)
+                m_image.fill(kCanvas);
             canvasReady = true;
         }
         const qint64 framePixels = qint64(desc.Width) * desc.Height;
@@ -149,29 +164,6 @@ TLoadResult TGIFGraphic::Decode(const uchar* data, qint64 size, int index) {
             previous.assign(bits, bits + m_image.sizeInBytes() / 4);
         }
 
-        try {
-            indices.resize(size_t(framePixels));
-        } catch (const std::bad_alloc&) {
-            return TLoadResult::Fail(TLoadFailure::OutOfMemory);
-        }
-        if (desc.Interlace) {
-            static const int offsets[4] = {0, 4, 2, 1};
-            static const int steps[4] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4; ++pass) {
-                for (int y = offsets[pass]; y < desc.Height; y += steps[pass]) {
-                    if (DGifGetLine(gif.get(), indices.data() + qint64(y) * desc.Width,
-                                    desc.Width) == GIF_ERROR)
-                        return fail(TLoadFailure::CorruptData);
-                }
-            }
-        } else {
-            for (int y = 0; y < desc.Height; ++y) {
-                if (DGifGetLine(gif.get(), indices.data() + qint64(y) * desc.Width, desc.Width) ==
-                    GIF_ERROR)
-                    return fail(TLoadFailure::CorruptData);
-            }
-        }
-
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         quint32 palette[256];
         for (int i = 0; i < 256; ++i) {
@@ -183,15 +175,51 @@ TLoadResult TGIFGraphic::Decode(const uchar* data, qint64 size, int index) {
                 palette[i] = 0xFF000000u;
             }
         }
+        // Row by row straight onto the canvas: no buffer the size of the frame.
+        try {
+            row.resize(size_t(desc.Width));
+        } catch (const std::bad_alloc&) {
+            return TLoadResult::Fail(TLoadFailure::OutOfMemory);
+        }
         const QRect frameRect(desc.Left, desc.Top, desc.Width, desc.Height);
         const QRect visible = frameRect.intersected(m_image.rect());
-        for (int y = visible.top(); y <= visible.bottom(); ++y) {
-            const GifByteType* s =
-                indices.data() + qint64(y - desc.Top) * desc.Width + (visible.left() - desc.Left);
+        auto paintRow = [&](int frameY) {
+            const int y = desc.Top + frameY;
+            if (y < visible.top() || y > visible.bottom())
+                return;
+            const GifByteType* in = row.data() + (visible.left() - desc.Left);
+            if (grey8) {
+                uchar* d = m_image.scanLine(y) + visible.left();
+                for (int x = 0; x < visible.width(); ++x)
+                    d[x] = uchar(palette[in[x]]);
+                return;
+            }
             quint32* d = reinterpret_cast<quint32*>(m_image.scanLine(y)) + visible.left();
-            for (int x = 0; x < visible.width(); ++x) {
-                if (s[x] != transparent)
-                    d[x] = palette[s[x]];
+            if (transparent < 0) {
+                for (int x = 0; x < visible.width(); ++x)
+                    d[x] = palette[in[x]];
+            } else {
+                for (int x = 0; x < visible.width(); ++x) {
+                    if (in[x] != transparent)
+                        d[x] = palette[in[x]];
+                }
+            }
+        };
+        if (desc.Interlace) {
+            static const int offsets[4] = {0, 4, 2, 1};
+            static const int steps[4] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass) {
+                for (int y = offsets[pass]; y < desc.Height; y += steps[pass]) {
+                    if (DGifGetLine(gif.get(), row.data(), desc.Width) == GIF_ERROR)
+                        return fail(TLoadFailure::CorruptData);
+                    paintRow(y);
+                }
+            }
+        } else {
+            for (int y = 0; y < desc.Height; ++y) {
+                if (DGifGetLine(gif.get(), row.data(), desc.Width) == GIF_ERROR)
+                    return fail(TLoadFailure::CorruptData);
+                paintRow(y);
             }
         }
         pendingDisposal = disposal;

@@ -366,15 +366,25 @@ void putControl(GifFileType* g, int disposal, int transparent) {
     EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, int(len), ext);
 }
 
-void writeGif(const char* name, bool interlace, bool animated) {
+ColorMapObject* greyMap() {
+    GifColorType colors[256];
+    for (int i = 0; i < 256; ++i)
+        colors[i] = {GifByteType(i), GifByteType(i), GifByteType(i)};
+    return GifMakeMapObject(256, colors);
+}
+
+void writeGif(const char* name, bool interlace, bool animated, bool grey = false) {
     int err = 0;
     GifFileType* g = EGifOpenFileName(path(name).toLocal8Bit().constData(), false, &err);
     EGifSetGifVersion(g, true);
-    ColorMapObject* map = palette16Map();
+    ColorMapObject* map = grey ? greyMap() : palette16Map();
     EGifPutScreenDesc(g, kWidth, kHeight, 8, 0, map);
     if (animated)
         putControl(g, DISPOSAL_UNSPECIFIED, NO_TRANSPARENT_COLOR);
-    putFrame(g, 0, 0, kWidth, kHeight, interlace, Index16);
+    if (grey)
+        putFrame(g, 0, 0, kWidth, kHeight, interlace, [](int x, int y) { return Grey(x, y); });
+    else
+        putFrame(g, 0, 0, kWidth, kHeight, interlace, Index16);
     if (animated) {
         // Frames 1 to 4: a 3 x 3 square of colour k at column 2k, row 1, with a transparent
         // centre; frame 2 is cleared to the background before frame 3 is drawn.
@@ -943,6 +953,7 @@ int main(int argc, char** argv) {
     writeGif("gif-single.gif", false, false);
     writeGif("gif-interlaced.gif", true, false);
     writeGif("gif-5frames.gif", false, true);
+    writeGif("gif-grey.gif", true, false, true);
 
     save("bmp-1.bmp", writeBmp(bmp(1)));
     save("bmp-4.bmp", writeBmp(bmp(4)));

@@ -166,6 +166,7 @@ void tst_ImageDecoders::decodesEveryVariant_data() {
         {"gif-single.gif", 0, pal, 0, 1, "TGIFGraphic"},
         {"gif-interlaced.gif", 0, pal, 0, 1, "TGIFGraphic"},
         {"gif-5frames.gif", 0, pal, 0, 5, "TGIFGraphic"},
+        {"gif-grey.gif", 0, grey, 0, 1, "TGIFGraphic"},
         {"bmp-1.bmp", 0, bilevel, 0, 1, "TgexBmpGraphic"},
         {"bmp-4.bmp", 0, pal, 0, 1, "TgexBmpGraphic"},
         {"bmp-8.bmp", 0, pal, 0, 1, "TgexBmpGraphic"},
@@ -310,12 +311,14 @@ void tst_ImageDecoders::greyPagesStayEightBit_data() {
     QTest::newRow("P5 16-bit") << "pnm-p5-16.pgm" << grey << 0 << true;
     QTest::newRow("BMP grey palette") << "bmp-grey8.bmp" << grey << 0 << true;
     QTest::newRow("BMP black and white") << "bmp-1.bmp" << bilevel << 0 << true;
+    QTest::newRow("GIF grey, interlaced") << "gif-grey.gif" << grey << 0 << true;
     // Colour pages, and grey ones through other paths, stay RGB32.
     QTest::newRow("PNG colour") << "png-rgb8.png" << Image(Kind::Rgb) << 0 << false;
     QTest::newRow("JPEG colour") << "jpeg-baseline.jpg" << Image(Kind::Rgb) << 6 << false;
     QTest::newRow("TIFF grey 16") << "tiff-grey16.tif" << grey << 0 << false;
     QTest::newRow("P6") << "pnm-p6.ppm" << Image(Kind::Rgb) << 0 << false;
     QTest::newRow("BMP colour palette") << "bmp-8.bmp" << Image(Kind::Palette16) << 0 << false;
+    QTest::newRow("GIF colour") << "gif-single.gif" << Image(Kind::Palette16) << 0 << false;
 }
 
 void tst_ImageDecoders::greyPagesStayEightBit() {
