@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <gif_lib.h>
@@ -275,6 +276,8 @@ void ensureFiles(const std::vector<PageFile>& files) {
 }
 
 // --- the contenders -----------------------------------------------------------------------
+// The plain-library anchors write into uninitialised memory, as a decoder would: zeroing the
+// buffer first would cost them a whole extra pass and flatter us.
 
 void ours(benchmark::State& state, const QString& path) {
     TFileFormatList formats;
@@ -337,14 +340,14 @@ void plainJpeg(benchmark::State& state, const QString& path) {
         jpeg_read_header(&c, TRUE);
         c.out_color_space = JCS_EXT_RGBA;
         jpeg_start_decompress(&c);
-        std::vector<uchar> rgba(size_t(c.output_width) * c.output_height * 4);
+        std::unique_ptr<uchar[]> rgba(new uchar[size_t(c.output_width) * c.output_height * 4]);
         while (c.output_scanline < c.output_height) {
-            JSAMPROW r = rgba.data() + size_t(c.output_scanline) * c.output_width * 4;
+            JSAMPROW r = rgba.get() + size_t(c.output_scanline) * c.output_width * 4;
             jpeg_read_scanlines(&c, &r, 1);
         }
         jpeg_finish_decompress(&c);
         jpeg_destroy_decompress(&c);
-        benchmark::DoNotOptimize(rgba.data());
+        benchmark::DoNotOptimize(rgba.get());
     }
 }
 
@@ -355,9 +358,9 @@ void plainPng(benchmark::State& state, const QString& path) {
         image.version = PNG_IMAGE_VERSION;
         png_image_begin_read_from_file(&image, path.toLocal8Bit().constData());
         image.format = PNG_FORMAT_RGBA;
-        std::vector<uchar> rgba(PNG_IMAGE_SIZE(image));
-        png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr);
-        benchmark::DoNotOptimize(rgba.data());
+        std::unique_ptr<uchar[]> rgba(new uchar[PNG_IMAGE_SIZE(image)]);
+        png_image_finish_read(&image, nullptr, rgba.get(), 0, nullptr);
+        benchmark::DoNotOptimize(rgba.get());
     }
 }
 
@@ -368,10 +371,10 @@ void plainTiff(benchmark::State& state, const QString& path) {
         uint32_t w = 0, h = 0;
         TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
         TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
-        std::vector<uint32_t> rgba(size_t(w) * h);
-        TIFFReadRGBAImageOriented(t, w, h, rgba.data(), ORIENTATION_TOPLEFT, 1);
+        std::unique_ptr<uint32_t[]> rgba(new uint32_t[size_t(w) * h]);
+        TIFFReadRGBAImageOriented(t, w, h, rgba.get(), ORIENTATION_TOPLEFT, 1);
         TIFFClose(t);
-        benchmark::DoNotOptimize(rgba.data());
+        benchmark::DoNotOptimize(rgba.get());
     }
 }
 
@@ -382,7 +385,7 @@ void plainGif(benchmark::State& state, const QString& path) {
         DGifSlurp(g);
         const SavedImage& frame = g->SavedImages[0];
         const ColorMapObject* map = g->SColorMap;
-        std::vector<uchar> rgba(size_t(g->SWidth) * g->SHeight * 4);
+        std::unique_ptr<uchar[]> rgba(new uchar[size_t(g->SWidth) * g->SHeight * 4]);
         const size_t n = size_t(frame.ImageDesc.Width) * frame.ImageDesc.Height;
         for (size_t i = 0; i < n; ++i) {
             const GifColorType& c = map->Colors[frame.RasterBits[i]];
@@ -392,7 +395,7 @@ void plainGif(benchmark::State& state, const QString& path) {
             rgba[4 * i + 3] = 255;
         }
         DGifCloseFile(g, &err);
-        benchmark::DoNotOptimize(rgba.data());
+        benchmark::DoNotOptimize(rgba.get());
     }
 }
 

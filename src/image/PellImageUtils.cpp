@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -19,18 +21,54 @@ bool usable(const QImage& image) {
     return !image.isNull() && image.depth() == 32;
 }
 
+// Runs fn(firstRow, endRow) over the image's rows, in two bands on two threads when the area
+// is large enough to pay for starting one (a full-screen area is).
+template <typename Fn>
+void forRowBands(const QImage& image, Fn fn) {
+    const int h = image.height();
+    if (qint64(image.width()) * h < 500000 || h < 2 || std::thread::hardware_concurrency() < 2) {
+        fn(0, h);
+        return;
+    }
+    std::thread second;
+    try {
+        second = std::thread(fn, h / 2, h);
+    } catch (const std::system_error&) {
+        fn(0, h);
+        return;
+    }
+    fn(0, h / 2);
+    second.join();
+}
+
+// Replaces every pixel of a 32-bit image by fn(pixel), in two bands for a large area.
+template <typename Fn>
+void mapPixels(QImage& image, Fn fn) {
+    const int w = image.width();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    forRowBands(image, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            quint32* p = reinterpret_cast<quint32*>(bits + y * stride);
+            for (int x = 0; x < w; ++x)
+                p[x] = fn(p[x]);
+        }
+    });
+}
+
 // Applies one table per colour channel to every pixel of a 32-bit image; alpha becomes 255.
+// The tables are widened to their place in the pixel first, so each pixel costs three
+// lookups and two ors.
 void applyTables(QImage& image, const std::array<uchar, 256>& red,
                  const std::array<uchar, 256>& green, const std::array<uchar, 256>& blue) {
-    const int w = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        quint32* p = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const quint32 v = p[x];
-            p[x] = 0xFF000000u | (quint32(red[(v >> 16) & 0xFF]) << 16) |
-                   (quint32(green[(v >> 8) & 0xFF]) << 8) | blue[v & 0xFF];
-        }
+    quint32 r[256], g[256], b[256];
+    for (int i = 0; i < 256; ++i) {
+        r[i] = 0xFF000000u | (quint32(red[size_t(i)]) << 16);
+        g[i] = quint32(green[size_t(i)]) << 8;
+        b[i] = blue[size_t(i)];
     }
+    mapPixels(image,
+              [&](quint32 v) { return r[(v >> 16) & 0xFF] | g[(v >> 8) & 0xFF] | b[v & 0xFF]; });
 }
 
 }  // namespace
@@ -86,52 +124,60 @@ void ApplyBrightness(QImage& image, int brightness) {
 void ApplyGrayScale(QImage& image) {
     if (!usable(image))
         return;
-    const int w = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        quint32* p = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const quint32 v = p[x];
-            const quint32 i =
-                (61 * ((v >> 16) & 0xFF) + 174 * ((v >> 8) & 0xFF) + 21 * (v & 0xFF)) >> 8;
-            p[x] = 0xFF000000u | i * 0x010101u;
-        }
-    }
+    mapPixels(image, [](quint32 v) {
+        const quint32 i =
+            (61 * ((v >> 16) & 0xFF) + 174 * ((v >> 8) & 0xFF) + 21 * (v & 0xFF)) >> 8;
+        return 0xFF000000u | i * 0x010101u;
+    });
 }
 
 void ApplyAutoContrast(QImage& image) {
     if (!usable(image) || image.width() == 0 || image.height() == 0)
         return;
-    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
     const int w = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* row = image.constScanLine(y);
-        int x = 0;
+    // Each band finds its own extremes; the two are merged after.
+    struct Range {
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    } bands[2];
+    forRowBands(image, [&](int first, int end) {
+        Range& range = bands[first == 0 ? 0 : 1];
+        int* lo = range.lo;
+        int* hi = range.hi;
+        for (int y = first; y < end; ++y) {
+            const uchar* row = image.constScanLine(y);
+            int x = 0;
 #if defined(__SSE2__)
-        // Byte-wise minimum and maximum of four pixels at a time; lane i % 4 is a channel.
-        __m128i mn = _mm_set1_epi8(char(0xFF)), mx = _mm_setzero_si128();
-        for (; x + 4 <= w; x += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
-            mn = _mm_min_epu8(mn, v);
-            mx = _mm_max_epu8(mx, v);
-        }
-        alignas(16) uchar mins[16], maxs[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(mins), mn);
-        _mm_store_si128(reinterpret_cast<__m128i*>(maxs), mx);
-        for (int i = 0; i < 16; ++i) {
-            const int c = 2 - (i % 4);  // bytes B, G, R, A in memory
-            if (c < 0)
-                continue;
-            lo[c] = std::min<int>(lo[c], mins[i]);
-            hi[c] = std::max<int>(hi[c], maxs[i]);
-        }
+            // Byte-wise minimum and maximum of four pixels at a time; lane i % 4 is a channel.
+            __m128i mn = _mm_set1_epi8(char(0xFF)), mx = _mm_setzero_si128();
+            for (; x + 4 <= w; x += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+                mn = _mm_min_epu8(mn, v);
+                mx = _mm_max_epu8(mx, v);
+            }
+            alignas(16) uchar mins[16], maxs[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(mins), mn);
+            _mm_store_si128(reinterpret_cast<__m128i*>(maxs), mx);
+            for (int i = 0; i < 16; ++i) {
+                const int c = 2 - (i % 4);  // bytes B, G, R, A in memory
+                if (c < 0)
+                    continue;
+                lo[c] = std::min<int>(lo[c], mins[i]);
+                hi[c] = std::max<int>(hi[c], maxs[i]);
+            }
 #endif
-        for (; x < w; ++x) {
-            const uchar* p = row + 4 * x;
-            for (int c = 0; c < 3; ++c) {
-                lo[c] = std::min<int>(lo[c], p[2 - c]);
-                hi[c] = std::max<int>(hi[c], p[2 - c]);
+            for (; x < w; ++x) {
+                const uchar* p = row + 4 * x;
+                for (int c = 0; c < 3; ++c) {
+                    lo[c] = std::min<int>(lo[c], p[2 - c]);
+                    hi[c] = std::max<int>(hi[c], p[2 - c]);
+                }
             }
         }
+    });
+    int lo[3], hi[3];
+    for (int c = 0; c < 3; ++c) {
+        lo[c] = std::min(bands[0].lo[c], bands[1].lo[c]);
+        hi[c] = std::max(bands[0].hi[c], bands[1].hi[c]);
     }
     if (lo[0] == 0 && lo[1] == 0 && lo[2] == 0 && hi[0] == 255 && hi[1] == 255 && hi[2] == 255)
         return;

@@ -131,13 +131,13 @@ TLoadResult TGIFGraphic::Decode(const uchar* data, qint64 size, int index) {
             const bool covers = desc.Left == 0 && desc.Top == 0 && desc.Width == w &&
                                 desc.Height == h && transparent < 0 && index == 0;
             const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-            grey8 = covers && PreferGrayscale8() && map &&
-                    std::all_of(map->Colors, map->Colors + map->ColorCount,
-                                [](const GifColorType& c) {
-                                    return c.Red == c.Green && c.Green == c.Blue;
-                                });
-            if (TLoadResult res = AllocateImage(
-                    w, h, grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+            grey8 =
+                covers && PreferGrayscale8() && map &&
+                std::all_of(map->Colors, map->Colors + map->ColorCount, [](const GifColorType& c) {
+                    return c.Red == c.Green && c.Green == c.Blue;
+                });
+            if (TLoadResult res =
+                    AllocateImage(w, h, grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
                 !res)
                 return res;
             if (!covers)

@@ -43,11 +43,12 @@ bool TGraphicExGraphic::WithinLimits(qint64 width, qint64 height) const {
            width * height <= m_limits.maxPixels;
 }
 
-TLoadResult TGraphicExGraphic::AllocateImage(qint64 width, qint64 height, QImage::Format format) {
+TLoadResult TGraphicExGraphic::AllocateImage(qint64 width, qint64 height, QImage::Format format,
+                                             bool mapAhead) {
     if (!WithinLimits(width, height))
         return TLoadResult::Fail(TLoadFailure::InvalidGraphic,
                                  QStringLiteral("%1 x %2 pixels").arg(width).arg(height));
-    m_image = ImageMemory::NewBitmap(int(width), int(height), format);
+    m_image = ImageMemory::NewBitmap(int(width), int(height), format, 0, mapAhead);
     if (m_image.isNull())
         return TLoadResult::Fail(TLoadFailure::OutOfMemory);
     return TLoadResult::Success();

@@ -51,9 +51,10 @@ protected:
     // Decodes into m_image (Format_RGB32, alpha 255) and sets m_imageCount.
     virtual TLoadResult Decode(const uchar* data, qint64 size, int index) = 0;
 
-    // Checks the claimed size against the limits and allocates m_image.
+    // Checks the claimed size against the limits and allocates m_image. Large bitmaps are
+    // mapped in by another thread meanwhile unless `mapAhead` is false.
     TLoadResult AllocateImage(qint64 width, qint64 height,
-                              QImage::Format format = QImage::Format_RGB32);
+                              QImage::Format format = QImage::Format_RGB32, bool mapAhead = true);
     bool WithinLimits(qint64 width, qint64 height) const;
 
     QImage m_image;

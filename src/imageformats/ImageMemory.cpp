@@ -49,7 +49,7 @@ void Populate(const uchar* begin, const uchar* end, bool forWriting) {
 #endif
 }
 
-QImage NewBitmap(int width, int height, QImage::Format format, qsizetype slack) {
+QImage NewBitmap(int width, int height, QImage::Format format, qsizetype slack, bool mapAhead) {
     if (width <= 0 || height <= 0 || slack < 0 || format == QImage::Format_Invalid)
         return QImage();
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
@@ -67,7 +67,7 @@ QImage NewBitmap(int width, int height, QImage::Format format, qsizetype slack) 
         return QImage();
     }
     auto* bits = static_cast<uchar*>(block->memory);
-    if (bytes >= kAheadThreshold && std::thread::hardware_concurrency() > 1) {
+    if (mapAhead && bytes >= kAheadThreshold && std::thread::hardware_concurrency() > 1) {
         try {
             block->ahead = std::thread(Populate, bits, bits + bytes, true);
         } catch (const std::system_error&) {

@@ -12,7 +12,10 @@ namespace ImageMemory {
 // cannot be had. Large bitmaps are mapped in ahead of the decoder on another thread; the
 // bitmap's memory is released only after that thread has finished. `slack` more bytes are
 // allocated after the last row, for decoders that stage data at the end of the bitmap.
-QImage NewBitmap(int width, int height, QImage::Format format, qsizetype slack = 0);
+// `mapAhead` false leaves the mapping to a decoder that splits the bitmap between threads
+// itself.
+QImage NewBitmap(int width, int height, QImage::Format format, qsizetype slack = 0,
+                 bool mapAhead = true);
 
 // Maps in the pages of [begin, end) in one call where the kernel can, instead of one fault
 // per page on first access. A kernel without it leaves them to the faults.

@@ -78,8 +78,7 @@ bool readChunks(const uchar* data, qint64 size, Chunks& c) {
             return false;
         const uchar* body = type + 4;
         const bool critical = !(type[0] & 0x20);
-        if (critical &&
-            libdeflate_crc32(0, type, size_t(length) + 4) != bigEndian32(body + length))
+        if (critical && libdeflate_crc32(0, type, size_t(length) + 4) != bigEndian32(body + length))
             return false;
         const bool isIdat = std::memcmp(type, "IDAT", 4) == 0;
         if (!seenHeader) {
@@ -183,9 +182,9 @@ bool TPNGGraphic::DecodeCommon(const uchar* data, qint64 size) {
     // top writes each finished row at or before the start of the next filtered one, given a
     // slack of one byte a row (RGBA rows are one byte longer than the bitmap's).
     const qsizetype slack = qsizetype(c.height) + 64;
-    QImage image = ImageMemory::NewBitmap(int(c.width), int(c.height),
-                                          grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32,
-                                          slack);
+    QImage image =
+        ImageMemory::NewBitmap(int(c.width), int(c.height),
+                               grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32, slack);
     if (image.isNull())
         return false;
     const qsizetype bytesPerLine = image.bytesPerLine();
@@ -196,9 +195,8 @@ bool TPNGGraphic::DecodeCommon(const uchar* data, qint64 size) {
     if (!inflater)
         return false;
     size_t produced = 0;
-    const libdeflate_result result =
-        libdeflate_zlib_decompress(inflater, c.compressed.data(), c.compressed.size(), raw,
-                                   size_t(rawBytes), &produced);
+    const libdeflate_result result = libdeflate_zlib_decompress(
+        inflater, c.compressed.data(), c.compressed.size(), raw, size_t(rawBytes), &produced);
     libdeflate_free_decompressor(inflater);
     if (result != LIBDEFLATE_SUCCESS || produced != size_t(rawBytes))
         return false;

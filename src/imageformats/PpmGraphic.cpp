@@ -103,8 +103,10 @@ TLoadResult TPPMGraphic::Decode(const uchar* data, qint64 size, int index) {
 
     // Grey and bilevel maps may stay one byte per pixel.
     const bool grey8 = channels == 1 && PreferGrayscale8();
-    if (TLoadResult res =
-            AllocateImage(width, height, grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    // The common colour map splits its bitmap between two threads below, mapping included.
+    const bool splitsItself = binary && channels == 3 && maxval == 255;
+    if (TLoadResult res = AllocateImage(
+            width, height, grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32, !splitsItself);
         !res)
         return res;
     auto store = [grey8](uchar* line, int x, quint32 argb) {
@@ -147,7 +149,8 @@ TLoadResult TPPMGraphic::Decode(const uchar* data, qint64 size, int index) {
         uchar* bits = m_image.bits();
         const qsizetype stride = m_image.bytesPerLine();
         auto rows = [&](int from, int to) {
-            ImageMemory::Populate(data + start + qint64(from) * w * 3, data + start + qint64(to) * w * 3, false);
+            ImageMemory::Populate(data + start + qint64(from) * w * 3,
+                                  data + start + qint64(to) * w * 3, false);
             ImageMemory::Populate(bits + from * stride, bits + to * stride, true);
             for (int y = from; y < to; ++y)
                 PixelRows::RgbToRgb32(data + start + qint64(y) * w * 3,

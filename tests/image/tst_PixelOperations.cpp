@@ -113,6 +113,16 @@ void tst_PixelOperations::autoContrast_data() {
     partlyExpected.setPixel(1, 0, qRgb(127, 5, 90));
     partlyExpected.setPixel(2, 0, qRgb(255, 255, 90));
     QTest::newRow("one flat channel") << partly << partlyExpected;
+
+    // A full-screen area is scanned in two bands: the darkest red lies in the top one, the
+    // brightest in the bottom one. step = 256 * 65536 div 150 = 111848; 50 * step >> 16 = 85.
+    QImage large = filled(1000, 600, qRgb(100, 100, 100));
+    large.setPixel(5, 2, qRgb(50, 100, 100));
+    large.setPixel(990, 590, qRgb(200, 100, 100));
+    QImage largeExpected = filled(1000, 600, qRgb(85, 100, 100));
+    largeExpected.setPixel(5, 2, qRgb(0, 100, 100));
+    largeExpected.setPixel(990, 590, qRgb(255, 100, 100));
+    QTest::newRow("extremes in different halves") << large << largeExpected;
 }
 
 void tst_PixelOperations::autoContrast() {

@@ -18,13 +18,13 @@ QByteArray writePng(int width, int height, int colorType, int filters, int depth
     png_set_write_fn(
         png, &out,
         [](png_structp p, png_bytep data, size_t n) {
-            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data),
-                                                                qsizetype(n));
+            static_cast<QByteArray*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<char*>(data), qsizetype(n));
         },
         nullptr);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, colorType,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     for (int i = 0; i < 256; ++i)
         palette[i] = {png_byte(i), png_byte(255 - i), png_byte(i * 7)};
@@ -60,7 +60,8 @@ QImage decode(const QByteArray& bytes, bool quick, bool grey8) {
     TPNGGraphic g;
     g.SetCommonPathEnabled(quick);
     g.SetPreferGrayscale8(grey8);
-    if (!g.LoadFromMemoryByIndex(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), 0))
+    if (!g.LoadFromMemoryByIndex(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(),
+                                 0))
         return QImage();
     return g.Image();
 }
@@ -119,10 +120,9 @@ void tst_PngFilters::quickPathMatchesLibpng() {
 
 void tst_PngFilters::otherPagesStillDecode() {
     // 16-bit, interlaced and 1-bit pages are libpng's; the result must not depend on the switch.
-    for (const QByteArray& file :
-         {writePng(9, 7, PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS, 16),
-          writePng(9, 7, PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS, 8, true),
-          writePng(9, 7, PNG_COLOR_TYPE_GRAY, PNG_FILTER_NONE, 1)}) {
+    for (const QByteArray& file : {writePng(9, 7, PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS, 16),
+                                   writePng(9, 7, PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS, 8, true),
+                                   writePng(9, 7, PNG_COLOR_TYPE_GRAY, PNG_FILTER_NONE, 1)}) {
         const QImage quick = decode(file, true, false);
         QVERIFY(!quick.isNull());
         QCOMPARE(quick, decode(file, false, false));
