@@ -78,8 +78,11 @@ bool readChunks(const uchar* data, qint64 size, Chunks& c) {
             return false;
         const uchar* body = type + 4;
         const bool critical = !(type[0] & 0x20);
+#if !defined(QUILLAN_FUZZING)
+        // (Fuzzing builds skip this, or mutated files would hardly ever get past it.)
         if (critical && libdeflate_crc32(0, type, size_t(length) + 4) != bigEndian32(body + length))
             return false;
+#endif
         const bool isIdat = std::memcmp(type, "IDAT", 4) == 0;
         if (!seenHeader) {
             if (std::memcmp(type, "IHDR", 4) != 0 || length != 13)
@@ -176,6 +179,10 @@ bool TPNGGraphic::DecodeCommon(const uchar* data, qint64 size) {
     const int channels = c.colorType == 2 ? 3 : c.colorType == 6 ? 4 : c.colorType == 4 ? 2 : 1;
     const qsizetype rowBytes = qsizetype(c.width) * channels;
     const qsizetype rawBytes = (rowBytes + 1) * qsizetype(c.height);
+    // Deflate cannot shrink data by more than about 1032:1: a small file claiming a huge page
+    // is refused before the page is allocated.
+    if (rawBytes > qsizetype(c.compressed.size()) * 1032 + 65536)
+        return false;
     // The same rule as the libpng path: grey without transparency stays one byte a pixel.
     const bool grey8 = PreferGrayscale8() && c.colorType == 0 && !c.transparency;
     // The filtered rows are inflated into the end of the bitmap's memory. Unfiltering from the

@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include <png.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include "PngGraphic.h"
 
@@ -75,6 +77,7 @@ private slots:
     void quickPathMatchesLibpng();
     void otherPagesStillDecode();
     void damageInTheImageDataFails();
+    void hugeClaimFailsWithoutAllocating();
 };
 
 void tst_PngFilters::quickPathMatchesLibpng_data() {
@@ -142,6 +145,53 @@ void tst_PngFilters::damageInTheImageDataFails() {
                                          bad.size(), 0));
         QVERIFY(g.Image().isNull());
     }
+}
+
+namespace {
+
+void appendChunk(QByteArray& file, const char* type, const QByteArray& body) {
+    const quint32 n = quint32(body.size());
+    const char length[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    file.append(length, 4);
+    const QByteArray typed = QByteArray(type, 4) + body;
+    file.append(typed);
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size())));
+    const char tail[4] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+    file.append(tail, 4);
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+void tst_PngFilters::hugeClaimFailsWithoutAllocating() {
+    // A well-formed 300-byte file whose header claims 16000 x 16000 colour pixels (1 GB as a
+    // bitmap): it fails as damaged before anything that size is allocated.
+    QByteArray file("\x89PNG\r\n\x1a\n", 8);
+    const char ihdr[13] = {0, 0, 0x3E, char(0x80), 0, 0, 0x3E, char(0x80), 8, 2, 0, 0, 0};
+    appendChunk(file, "IHDR", QByteArray(ihdr, 13));
+    QByteArray rows(200, '\0');
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    QByteArray packed(int(packedSize), '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+              reinterpret_cast<const Bytef*>(rows.constData()), uLong(rows.size()), 9);
+    packed.resize(int(packedSize));
+    appendChunk(file, "IDAT", packed);
+    appendChunk(file, "IEND", QByteArray());
+
+    const long before = peakKilobytes();
+    TPNGGraphic g;
+    const TLoadResult result =
+        g.LoadFromMemoryByIndex(reinterpret_cast<const uchar*>(file.constData()), file.size(), 0);
+    QVERIFY(!result);
+    QCOMPARE(result.failure, TLoadFailure::CorruptData);
+    QVERIFY2(peakKilobytes() - before < 100 * 1024,
+             qPrintable(QStringLiteral("peak grew by %1 KB").arg(peakKilobytes() - before)));
 }
 
 QTEST_GUILESS_MAIN(tst_PngFilters)
