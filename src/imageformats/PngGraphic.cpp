@@ -121,7 +121,7 @@ bool readChunks(const uchar* data, qint64 size, Chunks& c) {
         }
         pos += qint64(length) + 12;
     }
-    if (idats.empty())
+    if (idatBytes == 0)
         return false;
     try {
         c.compressed.resize(size_t(idatBytes));
