@@ -78,6 +78,7 @@ private slots:
     void otherPagesStillDecode();
     void damageInTheImageDataFails();
     void hugeClaimFailsWithoutAllocating();
+    void emptyImageDataFails();
 };
 
 void tst_PngFilters::quickPathMatchesLibpng_data() {
@@ -192,6 +193,19 @@ void tst_PngFilters::hugeClaimFailsWithoutAllocating() {
     QCOMPARE(result.failure, TLoadFailure::CorruptData);
     QVERIFY2(peakKilobytes() - before < 100 * 1024,
              qPrintable(QStringLiteral("peak grew by %1 KB").arg(peakKilobytes() - before)));
+}
+
+void tst_PngFilters::emptyImageDataFails() {
+    // Found by fuzzing: image data chunks that are all empty.
+    QByteArray file("\x89PNG\r\n\x1a\n", 8);
+    const char ihdr[13] = {0, 0, 0, 4, 0, 0, 0, 4, 8, 0, 0, 0, 0};
+    appendChunk(file, "IHDR", QByteArray(ihdr, 13));
+    appendChunk(file, "IDAT", QByteArray());
+    appendChunk(file, "IDAT", QByteArray());
+    appendChunk(file, "IEND", QByteArray());
+    TPNGGraphic g;
+    QVERIFY(
+        !g.LoadFromMemoryByIndex(reinterpret_cast<const uchar*>(file.constData()), file.size(), 0));
 }
 
 QTEST_GUILESS_MAIN(tst_PngFilters)
