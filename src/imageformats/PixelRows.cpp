@@ -1,5 +1,8 @@
 #include "PixelRows.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define QUILLAN_ROWS_SSSE3 1
@@ -38,6 +41,22 @@ __attribute__((target("ssse3"))) void rgbSsse3(const uchar* s, quint32* d, int w
     rgbScalar(s, d, x, w);
 }
 
+__attribute__((target("ssse3"))) void rgbSsse3Streaming(const uchar* s, quint32* d, int w) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    // Plain stores up to the first 16-byte boundary of the destination.
+    int x = 0;
+    const int lead = int(((16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15) / 4);
+    rgbScalar(s, d, 0, std::min(lead, w));
+    for (x = lead; x + 6 <= w; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + x),
+                         _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
+    }
+    rgbScalar(s, d, std::max(x, lead), w);
+    _mm_sfence();
+}
+
 __attribute__((target("ssse3"))) void rgbxSsse3(const uchar* s, quint32* d, int w) {
     const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
@@ -57,6 +76,16 @@ void RgbToRgb32(const uchar* in, quint32* out, int width) {
 #if defined(QUILLAN_ROWS_SSSE3)
     if (kSsse3) {
         rgbSsse3(in, out, width);
+        return;
+    }
+#endif
+    rgbScalar(in, out, 0, width);
+}
+
+void RgbToRgb32Streaming(const uchar* in, quint32* out, int width) {
+#if defined(QUILLAN_ROWS_SSSE3)
+    if (kSsse3 && (reinterpret_cast<uintptr_t>(out) & 3) == 0) {
+        rgbSsse3Streaming(in, out, width);
         return;
     }
 #endif

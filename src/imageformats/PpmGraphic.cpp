@@ -153,7 +153,7 @@ TLoadResult TPPMGraphic::Decode(const uchar* data, qint64 size, int index) {
                                   data + start + qint64(to) * w * 3, false);
             ImageMemory::Populate(bits + from * stride, bits + to * stride, true);
             for (int y = from; y < to; ++y)
-                PixelRows::RgbToRgb32(data + start + qint64(y) * w * 3,
+                PixelRows::RgbToRgb32Streaming(data + start + qint64(y) * w * 3,
                                       reinterpret_cast<quint32*>(bits + y * stride), w);
         };
         if (qint64(w) * h >= 1000000 && std::thread::hardware_concurrency() > 1) {
