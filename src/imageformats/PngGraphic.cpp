@@ -58,7 +58,13 @@ struct Chunks {
     quint32 width = 0, height = 0;
     int colorType = 0;
     bool transparency = false;
-    std::array<quint32, 256> palette{};
+    bool havePalette = false;
+    // Indices past the stored colours show black, as with libpng.
+    std::array<quint32, 256> palette = [] {
+        std::array<quint32, 256> p;
+        p.fill(0xFF000000u);
+        return p;
+    }();
     std::vector<uchar> compressed;
 };
 
@@ -98,7 +104,8 @@ bool readChunks(const uchar* data, qint64 size, Chunks& c) {
                 return false;
             seenHeader = true;
         } else if (isIdat) {
-            if (idatDone)
+            // A palette page needs its colours before its pixels.
+            if (idatDone || (c.colorType == 3 && !c.havePalette))
                 return false;
             idats.emplace_back(pos + 8, length);
             idatBytes += length;
@@ -108,8 +115,9 @@ bool readChunks(const uchar* data, qint64 size, Chunks& c) {
             if (std::memcmp(type, "IEND", 4) == 0) {
                 seenEnd = true;
             } else if (std::memcmp(type, "PLTE", 4) == 0) {
-                if (length % 3 || length > 768)
+                if (length % 3 || length == 0 || length > 768 || !idats.empty() || c.havePalette)
                     return false;
+                c.havePalette = true;
                 for (quint32 i = 0; i < length / 3; ++i)
                     c.palette[i] = 0xFF000000u | (quint32(body[3 * i]) << 16) |
                                    (quint32(body[3 * i + 1]) << 8) | body[3 * i + 2];

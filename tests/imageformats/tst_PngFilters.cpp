@@ -79,6 +79,7 @@ private slots:
     void damageInTheImageDataFails();
     void hugeClaimFailsWithoutAllocating();
     void emptyImageDataFails();
+    void paletteEdgeCases();
 };
 
 void tst_PngFilters::quickPathMatchesLibpng_data() {
@@ -206,6 +207,35 @@ void tst_PngFilters::emptyImageDataFails() {
     TPNGGraphic g;
     QVERIFY(
         !g.LoadFromMemoryByIndex(reinterpret_cast<const uchar*>(file.constData()), file.size(), 0));
+}
+
+void tst_PngFilters::paletteEdgeCases() {
+    // A 2 x 1 palette page with one stored colour; its second pixel uses index 5.
+    auto page = [](bool withPalette) {
+        QByteArray file("\x89PNG\r\n\x1a\n", 8);
+        const char ihdr[13] = {0, 0, 0, 2, 0, 0, 0, 1, 8, 3, 0, 0, 0};
+        appendChunk(file, "IHDR", QByteArray(ihdr, 13));
+        if (withPalette)
+            appendChunk(file, "PLTE", QByteArray("\x10\x20\x30", 3));
+        const char row[3] = {0, 0, 5};
+        uLongf packedSize = compressBound(3);
+        QByteArray packed(int(packedSize), '\0');
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef*>(row), 3, 9);
+        packed.resize(int(packedSize));
+        appendChunk(file, "IDAT", packed);
+        appendChunk(file, "IEND", QByteArray());
+        return file;
+    };
+    // An index past the stored colours is opaque black on both paths.
+    const QImage quick = decode(page(true), true, false);
+    QCOMPARE(quick, decode(page(true), false, false));
+    QCOMPARE(quick.pixel(0, 0), qRgb(0x10, 0x20, 0x30));
+    QCOMPARE(quick.pixel(1, 0), qRgb(0, 0, 0));
+    // (pixel() forces alpha on; the stored word must be opaque too.)
+    QCOMPARE(reinterpret_cast<const quint32*>(quick.constScanLine(0))[1], 0xFF000000u);
+    // Without its colours the page is damaged, not black.
+    QVERIFY(decode(page(false), true, false).isNull());
 }
 
 QTEST_GUILESS_MAIN(tst_PngFilters)
