@@ -109,7 +109,9 @@ TLoadResult TgexBmpGraphic::Decode(const uchar* data, qint64 size, int index) {
         masks = {0x7C00, 0x03E0, 0x001F};
 
     // Palette: between the header (and the masks after a 40-byte header) and the pixels.
-    std::array<quint32, 256> palette{};
+    // Indices past the stored colours show opaque black.
+    std::array<quint32, 256> palette;
+    palette.fill(0xFF000000u);
     if (bpp <= 8) {
         qint64 paletteStart = 14 + qint64(infoSize);
         if (haveMasks && infoSize == 40)
@@ -136,7 +138,7 @@ TLoadResult TgexBmpGraphic::Decode(const uchar* data, qint64 size, int index) {
     // A grey palette (most archive scans saved as BMP) may stay one byte a pixel.
     if (!rle && bpp <= 8 && PreferGrayscale8() &&
         std::all_of(palette.begin(), palette.end(), [](quint32 c) {
-            return c == 0 || (((c >> 16) & 0xFF) == (c & 0xFF) && ((c >> 8) & 0xFF) == (c & 0xFF));
+            return ((c >> 16) & 0xFF) == (c & 0xFF) && ((c >> 8) & 0xFF) == (c & 0xFF);
         })) {
         if (TLoadResult res = AllocateImage(width, height, QImage::Format_Grayscale8); !res)
             return res;

@@ -2,6 +2,7 @@
 // the pattern it stores, with the image count and orientation the file states.
 #include <QtTest>
 
+#include "BmpGraphic.h"
 #include "FileFormatList.h"
 #include "FixturePattern.h"
 #include "GraphicExGraphic.h"
@@ -102,6 +103,7 @@ private slots:
     void jpegTiffMatchesLibtiffRgba();
     void colourMapRowsExact_data();
     void colourMapRowsExact();
+    void indexPastThePaletteIsOpaqueBlack();
 };
 
 void tst_ImageDecoders::decodesEveryVariant_data() {
@@ -434,6 +436,31 @@ void tst_ImageDecoders::colourMapRowsExact() {
     QVERIFY(d.result);
     const QString difference = firstDifference(d.image, expected, 0);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void tst_ImageDecoders::indexPastThePaletteIsOpaqueBlack() {
+    // A 2 x 1 8-bit BMP that stores one colour; its second pixel uses index 5.
+    QByteArray b("BM");
+    auto le32 = [&b](quint32 v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    auto le16 = [&b](quint16 v) { b.append(reinterpret_cast<const char*>(&v), 2); };
+    le32(14 + 40 + 4 + 4);
+    le32(0);
+    le32(14 + 40 + 4);
+    le32(40);
+    le32(2);
+    le32(1);
+    le16(1);
+    le16(8);
+    for (quint32 v : {0u, 4u, 2835u, 2835u, 1u, 0u})
+        le32(v);
+    le32(0x00302010u);  // B G R x
+    b.append("\x00\x05\x00\x00", 4);
+    TgexBmpGraphic g;
+    QVERIFY(g.LoadFromMemoryByIndex(reinterpret_cast<const uchar*>(b.constData()), b.size(), 0));
+    const auto* row = reinterpret_cast<const quint32*>(g.Image().constScanLine(0));
+    QCOMPARE(row[0], 0xFF302010u);
+    // pixel() would force alpha on; the stored word itself must be opaque.
+    QCOMPARE(row[1], 0xFF000000u);
 }
 
 QTEST_GUILESS_MAIN(tst_ImageDecoders)
