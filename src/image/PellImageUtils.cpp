@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -14,6 +12,7 @@
 #endif
 
 #include "ImageOrientation.h"
+#include "RowBands.h"
 
 namespace {
 
@@ -21,24 +20,11 @@ bool usable(const QImage& image) {
     return !image.isNull() && image.depth() == 32;
 }
 
-// Runs fn(firstRow, endRow) over the image's rows, in two bands on two threads when the area
-// is large enough to pay for starting one (a full-screen area is).
+// Runs fn(firstRow, endRow) over the image's rows, in two bands for an area large enough to
+// pay for a second thread (a full-screen area is).
 template <typename Fn>
 void forRowBands(const QImage& image, Fn fn) {
-    const int h = image.height();
-    if (qint64(image.width()) * h < 500000 || h < 2 || std::thread::hardware_concurrency() < 2) {
-        fn(0, h);
-        return;
-    }
-    std::thread second;
-    try {
-        second = std::thread(fn, h / 2, h);
-    } catch (const std::system_error&) {
-        fn(0, h);
-        return;
-    }
-    fn(0, h / 2);
-    second.join();
+    RowBands::Run(image.width(), image.height(), 500000, fn);
 }
 
 // Replaces every pixel of a 32-bit image by fn(pixel), in two bands for a large area.

@@ -119,6 +119,7 @@ TLoadResult TGIFGraphic::Decode(const uchar* data, qint64 size, int index) {
             continue;
         }
 
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (!canvasReady) {
             // A zero logical screen takes the first frame's size.
             const int w = screenW > 0 ? screenW : desc.Left + desc.Width;
@@ -130,7 +131,6 @@ TLoadResult TGIFGraphic::Decode(const uchar* data, qint64 size, int index) {
             // It paints every pixel, so the canvas needs no paper first.
             const bool covers = desc.Left == 0 && desc.Top == 0 && desc.Width == w &&
                                 desc.Height == h && transparent < 0 && index == 0;
-            const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
             grey8 =
                 covers && PreferGrayscale8() && map &&
                 std::all_of(map->Colors, map->Colors + map->ColorCount, [](const GifColorType& c) {
@@ -164,7 +164,6 @@ TLoadResult TGIFGraphic::Decode(const uchar* data, qint64 size, int index) {
             previous.assign(bits, bits + m_image.sizeInBytes() / 4);
         }
 
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         quint32 palette[256];
         for (int i = 0; i < 256; ++i) {
             if (map && i < map->ColorCount) {

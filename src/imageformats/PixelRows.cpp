@@ -28,33 +28,29 @@ void rgbxScalar(const uchar* s, quint32* d, int from, int w) {
 const bool kSsse3 = __builtin_cpu_supports("ssse3");
 
 // Four pixels per step with one byte shuffle. Each 16-byte load ends inside the row, so the
-// last pixels are left to the plain loop.
+// last pixels are left to the plain loop. Streaming stores bypass the cache; they need a
+// 16-byte aligned destination, so the pixels before the first boundary are plain too.
+template <bool Streaming>
 __attribute__((target("ssse3"))) void rgbSsse3(const uchar* s, quint32* d, int w) {
     const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    int x = 0;
+    int lead = 0;
+    if constexpr (Streaming) {
+        lead = std::min(int(((16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15) / 4), w);
+        rgbScalar(s, d, 0, lead);
+    }
+    int x = lead;
     for (; x + 6 <= w; x += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
-                         _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
+        const __m128i pixels = _mm_or_si128(_mm_shuffle_epi8(v, order), alpha);
+        if constexpr (Streaming)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), pixels);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), pixels);
     }
     rgbScalar(s, d, x, w);
-}
-
-__attribute__((target("ssse3"))) void rgbSsse3Streaming(const uchar* s, quint32* d, int w) {
-    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    // Plain stores up to the first 16-byte boundary of the destination.
-    int x = 0;
-    const int lead = int(((16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15) / 4);
-    rgbScalar(s, d, 0, std::min(lead, w));
-    for (x = lead; x + 6 <= w; x += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(d + x),
-                         _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
-    }
-    rgbScalar(s, d, std::max(x, lead), w);
-    _mm_sfence();
+    if constexpr (Streaming)
+        _mm_sfence();
 }
 
 __attribute__((target("ssse3"))) void rgbxSsse3(const uchar* s, quint32* d, int w) {
@@ -75,7 +71,7 @@ __attribute__((target("ssse3"))) void rgbxSsse3(const uchar* s, quint32* d, int 
 void RgbToRgb32(const uchar* in, quint32* out, int width) {
 #if defined(QUILLAN_ROWS_SSSE3)
     if (kSsse3) {
-        rgbSsse3(in, out, width);
+        rgbSsse3<false>(in, out, width);
         return;
     }
 #endif
@@ -85,7 +81,7 @@ void RgbToRgb32(const uchar* in, quint32* out, int width) {
 void RgbToRgb32Streaming(const uchar* in, quint32* out, int width) {
 #if defined(QUILLAN_ROWS_SSSE3)
     if (kSsse3 && (reinterpret_cast<uintptr_t>(out) & 3) == 0) {
-        rgbSsse3Streaming(in, out, width);
+        rgbSsse3<true>(in, out, width);
         return;
     }
 #endif

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <thread>
 
 #include "ImageMemory.h"
 #include "PixelRows.h"
+#include "RowBands.h"
 
 const TGraphicClassInfo TPPMGraphic::ClassInfo{
     "TPPMGraphic", true, &TPPMGraphic::CanLoad,
@@ -154,15 +154,9 @@ TLoadResult TPPMGraphic::Decode(const uchar* data, qint64 size, int index) {
             ImageMemory::Populate(bits + from * stride, bits + to * stride, true);
             for (int y = from; y < to; ++y)
                 PixelRows::RgbToRgb32Streaming(data + start + qint64(y) * w * 3,
-                                      reinterpret_cast<quint32*>(bits + y * stride), w);
+                                               reinterpret_cast<quint32*>(bits + y * stride), w);
         };
-        if (qint64(w) * h >= 1000000 && std::thread::hardware_concurrency() > 1) {
-            std::thread second(rows, h / 2, h);
-            rows(0, h / 2);
-            second.join();
-        } else {
-            rows(0, h);
-        }
+        RowBands::Run(w, h, 1000000, rows);
         return TLoadResult::Success();
     }
     if (binary) {
