@@ -1,5 +1,6 @@
 #include "ImageMemory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -18,17 +19,34 @@ namespace {
 // Below this the faults cost less than starting a thread.
 constexpr qsizetype kAheadThreshold = qsizetype(4) << 20;
 
+// The bitmap's memory and the thread mapping it in. Whichever of the two finishes last (the
+// thread, or the last QImage letting go) frees it, so letting go of a bitmap never waits for
+// the thread: a decode that fails early returns at once.
 struct Block {
+    enum State { Mapping, Mapped, Released };
     void* memory = nullptr;
     std::thread ahead;
+    std::atomic<int> state{Mapped};
 };
+
+void destroy(Block* block) {
+    std::free(block->memory);
+    delete block;
+}
+
+void mapAheadOf(Block* block, qsizetype bytes) {
+    auto* bits = static_cast<uchar*>(block->memory);
+    Populate(bits, bits + bytes, true);
+    if (block->state.exchange(Block::Mapped) == Block::Released)
+        destroy(block);
+}
 
 void release(void* info) {
     auto* block = static_cast<Block*>(info);
     if (block->ahead.joinable())
-        block->ahead.join();
-    std::free(block->memory);
-    delete block;
+        block->ahead.detach();
+    if (block->state.exchange(Block::Released) != Block::Mapping)
+        destroy(block);
 }
 
 }  // namespace
@@ -66,15 +84,17 @@ QImage NewBitmap(int width, int height, QImage::Format format, qsizetype slack, 
         delete block;
         return QImage();
     }
-    auto* bits = static_cast<uchar*>(block->memory);
     if (mapAhead && bytes >= kAheadThreshold && std::thread::hardware_concurrency() > 1) {
+        block->state = Block::Mapping;
         try {
-            block->ahead = std::thread(Populate, bits, bits + bytes, true);
+            block->ahead = std::thread(mapAheadOf, block, qsizetype(bytes));
         } catch (const std::system_error&) {
             // No thread to spare: the decoder's own writes map the pages in.
+            block->state = Block::Mapped;
         }
     }
-    QImage image(bits, width, height, qsizetype(bytesPerLine), format, release, block);
+    QImage image(static_cast<uchar*>(block->memory), width, height, qsizetype(bytesPerLine), format,
+                 release, block);
     if (image.isNull()) {
         release(block);
         return QImage();

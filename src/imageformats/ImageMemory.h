@@ -10,7 +10,8 @@ namespace ImageMemory {
 
 // A bitmap with Qt's own row layout (rows 4-byte aligned), or a null image when the memory
 // cannot be had. Large bitmaps are mapped in ahead of the decoder on another thread; the
-// bitmap's memory is released only after that thread has finished. `slack` more bytes are
+// bitmap's memory is freed only after that thread has finished, by whichever of the two lets
+// go last, so dropping a bitmap never waits for it. `slack` more bytes are
 // allocated after the last row, for decoders that stage data at the end of the bitmap.
 // `mapAhead` false leaves the mapping to a decoder that splits the bitmap between threads
 // itself.

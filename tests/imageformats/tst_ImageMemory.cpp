@@ -10,6 +10,7 @@ private slots:
     void layoutMatchesQt_data();
     void layoutMatchesQt();
     void sharedCopiesKeepTheMemory();
+    void droppedWhileMappingIsFreedOnce();
 };
 
 void tst_ImageMemory::layoutMatchesQt_data() {
@@ -53,6 +54,17 @@ void tst_ImageMemory::sharedCopiesKeepTheMemory() {
     QCOMPARE(copy.pixel(2499, 1999), 0xFF123456u);
     QCOMPARE(ImageMemory::NewBitmap(0, 10, QImage::Format_RGB32).isNull(), true);
     QCOMPARE(ImageMemory::NewBitmap(10, 10, QImage::Format_Invalid).isNull(), true);
+}
+
+void tst_ImageMemory::droppedWhileMappingIsFreedOnce() {
+    // A decode that fails at once drops its bitmap while the pages are still being mapped in;
+    // the last of the two to let go frees it, exactly once, and dropping does not wait.
+    for (int i = 0; i < 50; ++i) {
+        QImage image = ImageMemory::NewBitmap(4000, 3000, QImage::Format_RGB32);
+        QVERIFY(!image.isNull());
+        if (i % 2)
+            image.scanLine(0)[0] = 1;
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ImageMemory)
