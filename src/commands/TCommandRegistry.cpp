@@ -1,0 +1,191 @@
+// The command registry; see the header.
+#include "TCommandRegistry.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QWidget>
+
+TCommandRegistry::TCommandRegistry(QWidget* window) : QObject(window), m_window(window) {
+    if (window)
+        window->installEventFilter(this);
+}
+
+TCommandRegistry::~TCommandRegistry() = default;
+
+QString TCommandRegistry::Translate(const char* text) {
+    // The catalogues are looked up by the text alone, so one context serves every table.
+    return text ? QCoreApplication::translate("Commands", text) : QString();
+}
+
+void TCommandRegistry::applyTexts(const Entry& entry) const {
+    const TCommand& c = entry.command;
+    if (c.caption)
+        entry.action->setText(Translate(c.caption));
+    if (c.hint) {
+        const QString hint = Translate(c.hint);
+        const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+        entry.action->setToolTip(bar < 0 ? hint : hint.left(bar));
+        entry.action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+    }
+}
+
+QAction* TCommandRegistry::add(const TCommand& command, bool placeholder) {
+    Q_ASSERT(command.name && *command.name);
+    const QString name = QLatin1String(command.name);
+    auto existing = m_commands.find(name);
+    if (existing != m_commands.end()) {
+        // Only a placeholder may be taken over, and only by the command itself.
+        Q_ASSERT_X(existing->placeholder && !placeholder, "TCommandRegistry::Register",
+                   command.name);
+        if (!existing->placeholder || placeholder)
+            return existing->action;
+    }
+
+    QAction* action = existing != m_commands.end() ? existing->action : new QAction(this);
+    action->setObjectName(name);
+    action->setProperty("category", QLatin1String(command.category ? command.category : ""));
+    action->setProperty("helpContext", command.helpContext);
+    action->setData(command.tag);
+    QList<QKeySequence> keys;
+    if (!command.shortcut.isEmpty())
+        keys.append(command.shortcut);
+    keys.append(command.secondaryShortcuts);
+    action->setShortcuts(keys);
+    action->setCheckable(command.checkable || command.groupIndex != 0);
+    action->setChecked(command.checked);
+    action->setVisible(command.visible);
+    action->setEnabled(command.enabled && !placeholder);
+    if (command.groupIndex != 0) {
+        QActionGroup*& group = m_groups[command.groupIndex];
+        if (!group) {
+            group = new QActionGroup(this);
+            group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+        }
+        group->addAction(action);
+    }
+    // Shortcuts must work with the menus and tool bars hidden.
+    if (m_window && !keys.isEmpty())
+        m_window->addAction(action);
+
+    Entry& entry = m_commands[name];
+    if (existing == m_commands.end())
+        m_order.append(name);
+    entry.command = command;
+    entry.action = action;
+    entry.placeholder = placeholder;
+    applyTexts(entry);
+    return action;
+}
+
+QAction* TCommandRegistry::Register(const TCommand& command, std::function<void()> handler) {
+    QAction* action = add(command, false);
+    Entry& entry = m_commands[QLatin1String(command.name)];
+    QObject::disconnect(entry.connection);
+    if (handler)
+        entry.connection = connect(action, &QAction::triggered, this,
+                                   [handler = std::move(handler)] { handler(); });
+    return action;
+}
+
+QAction* TCommandRegistry::Register(const TCommand& command,
+                                    std::function<void(bool checked)> handler) {
+    QAction* action = add(command, false);
+    Entry& entry = m_commands[QLatin1String(command.name)];
+    QObject::disconnect(entry.connection);
+    if (handler)
+        entry.connection =
+            connect(action, &QAction::triggered, this,
+                    [handler = std::move(handler)](bool checked) { handler(checked); });
+    return action;
+}
+
+QAction* TCommandRegistry::RegisterPlaceholder(const TCommand& command) {
+    return add(command, true);
+}
+
+QAction* TCommandRegistry::Action(const QString& name) const {
+    const auto it = m_commands.constFind(name);
+    return it == m_commands.cend() ? nullptr : it->action;
+}
+
+QAction* TCommandRegistry::operator[](const QString& name) const {
+    QAction* action = Action(name);
+    Q_ASSERT_X(action, "TCommandRegistry", qPrintable(name));
+    return action;
+}
+
+bool TCommandRegistry::IsPlaceholder(const QString& name) const {
+    const auto it = m_commands.constFind(name);
+    return it != m_commands.cend() && it->placeholder;
+}
+
+QList<QAction*> TCommandRegistry::Actions() const {
+    QList<QAction*> actions;
+    actions.reserve(m_order.size());
+    for (const QString& name : m_order)
+        actions.append(m_commands.value(name).action);
+    return actions;
+}
+
+const TCommand* TCommandRegistry::Description(const QString& name) const {
+    const auto it = m_commands.constFind(name);
+    return it == m_commands.cend() ? nullptr : &it->command;
+}
+
+QString TCommandRegistry::Category(const QString& name) const {
+    const TCommand* c = Description(name);
+    return c && c->category ? QLatin1String(c->category) : QString();
+}
+
+int TCommandRegistry::HelpContext(const QString& name) const {
+    const TCommand* c = Description(name);
+    return c ? c->helpContext : 0;
+}
+
+void TCommandRegistry::SetUpdateHandler(const QString& name, std::function<void(QAction*)> update) {
+    auto it = m_commands.find(name);
+    Q_ASSERT_X(it != m_commands.end(), "TCommandRegistry::SetUpdateHandler", qPrintable(name));
+    if (it != m_commands.end())
+        it->update = std::move(update);
+}
+
+void TCommandRegistry::UpdateAll() {
+    for (const QString& name : std::as_const(m_order)) {
+        const Entry& entry = m_commands[name];
+        if (entry.update && !entry.placeholder)
+            entry.update(entry.action);
+    }
+}
+
+void TCommandRegistry::RegisterWidget(const QString& name, QWidget* widget) {
+    Q_ASSERT_X(!m_widgets.contains(name), "TCommandRegistry::RegisterWidget", qPrintable(name));
+    m_widgets.insert(name, widget);
+}
+
+QWidget* TCommandRegistry::Widget(const QString& name) const {
+    return m_widgets.value(name);
+}
+
+void TCommandRegistry::RegisterMenu(const QString& name, QMenu* menu) {
+    Q_ASSERT_X(!m_menus.contains(name), "TCommandRegistry::RegisterMenu", qPrintable(name));
+    m_menus.insert(name, menu);
+}
+
+QMenu* TCommandRegistry::Menu(const QString& name) const {
+    return m_menus.value(name);
+}
+
+void TCommandRegistry::RetranslateAll() {
+    for (const QString& name : std::as_const(m_order))
+        applyTexts(m_commands[name]);
+    emit Retranslated();
+}
+
+bool TCommandRegistry::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::LanguageChange)
+        RetranslateAll();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,189 @@
+// The command registry: one action per command, shared by menus and buttons, translated in
+// one loop, placeholders taken over by the command that is built later.
+#include "TCommandRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTranslator>
+#include <QWidget>
+
+namespace {
+
+// Answers every lookup with the text in upper case, so a re-translation is visible.
+class UpperCaseTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char*, int) const override {
+        return QString::fromUtf8(source).toUpper();
+    }
+};
+
+}  // namespace
+
+class tst_CommandRegistry : public QObject {
+    Q_OBJECT
+private slots:
+    void describesTheActionAsRegistered() {
+        QWidget window;
+        TCommandRegistry registry(&window);
+        int runs = 0;
+        QAction* a =
+            registry.Register({.name = "EditUndo1",
+                               .category = "Edit",
+                               .caption = "&Undo",
+                               .hint = "Undo|Reverts the last action",
+                               .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Z),
+                               .secondaryShortcuts = {QKeySequence(Qt::ALT | Qt::Key_Backspace)},
+                               .tag = 7,
+                               .helpContext = 620},
+                              [&] { ++runs; });
+        QCOMPARE(registry.Action("EditUndo1"), a);
+        QCOMPARE(registry["EditUndo1"], a);
+        QVERIFY(!registry.Action("Nothing"));
+        QCOMPARE(a->objectName(), QString("EditUndo1"));
+        QCOMPARE(a->text(), QString("&Undo"));
+        QCOMPARE(a->toolTip(), QString("Undo"));
+        QCOMPARE(a->statusTip(), QString("Reverts the last action"));
+        QCOMPARE(a->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z),
+                                                      QKeySequence(Qt::ALT | Qt::Key_Backspace)}));
+        QCOMPARE(registry.Category("EditUndo1"), QString("Edit"));
+        QCOMPARE(registry.HelpContext("EditUndo1"), 620);
+        QCOMPARE(a->data().toInt(), 7);
+        QVERIFY(window.actions().contains(a));
+        a->trigger();
+        QCOMPARE(runs, 1);
+    }
+
+    void shortcutsWorkWithoutAnyMenu() {
+        QWidget window;
+        TCommandRegistry registry(&window);
+        int runs = 0;
+        registry.Register({.name = "NextPictActn",
+                           .category = "PictActns",
+                           .caption = "&Next image",
+                           .shortcut = QKeySequence(Qt::Key_F6)},
+                          [&] { ++runs; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_F6);
+        QCOMPARE(runs, 1);
+    }
+
+    void checkableHandlerReadsTheNewState() {
+        QWidget window;
+        TCommandRegistry registry(&window);
+        QList<bool> seen;
+        QAction* a = registry.Register({.name = "actShowImageRuler",
+                                        .category = "ViewActions",
+                                        .caption = "Show highlighter",
+                                        .checkable = true},
+                                       [&](bool checked) { seen.append(checked); });
+        QMenu menu;
+        menu.addAction(a);
+        a->trigger();
+        a->trigger();
+        QCOMPARE(seen, (QList<bool>{true, false}));
+        QVERIFY(!a->isChecked());
+    }
+
+    void groupIndexMakesRadioItems() {
+        QWidget window;
+        TCommandRegistry registry(&window);
+        const char* names[] = {"Rot90Actn", "Rot180Actn", "NoRotationActn"};
+        for (const char* name : names)
+            registry.Register(
+                {.name = name, .category = "PictActns", .caption = name, .groupIndex = 2},
+                std::function<void()>{});
+        registry.Register({.name = "AlignLeftActn",
+                           .category = "EditActions",
+                           .caption = "Align &Left",
+                           .groupIndex = 1,
+                           .checked = true},
+                          std::function<void()>{});
+        registry["Rot90Actn"]->trigger();
+        registry["Rot180Actn"]->trigger();
+        QVERIFY(!registry["Rot90Actn"]->isChecked());
+        QVERIFY(registry["Rot180Actn"]->isChecked());
+        // Another group is not touched.
+        QVERIFY(registry["AlignLeftActn"]->isChecked());
+    }
+
+    void placeholderIsTakenOverWithItsMenuItems() {
+        QWidget window;
+        TCommandRegistry registry(&window);
+        QAction* placeholder = registry.RegisterPlaceholder(
+            {.name = "OptionsActn", .category = "MiscActions", .caption = "&Options..."});
+        QMenu menu;
+        menu.addAction(placeholder);
+        QVERIFY(registry.IsPlaceholder("OptionsActn"));
+        QVERIFY(!placeholder->isEnabled());
+        int runs = 0;
+        QAction* real = registry.Register({.name = "OptionsActn",
+                                           .category = "MiscActions",
+                                           .caption = "&Options...",
+                                           .hint = "Options",
+                                           .shortcut = QKeySequence(Qt::Key_F11)},
+                                          [&] { ++runs; });
+        QCOMPARE(real, placeholder);
+        QVERIFY(!registry.IsPlaceholder("OptionsActn"));
+        QVERIFY(real->isEnabled());
+        QCOMPARE(real->shortcut(), QKeySequence(Qt::Key_F11));
+        QCOMPARE(menu.actions().value(0), real);
+        QCOMPARE(registry.Names(), QStringList{"OptionsActn"});
+        real->trigger();
+        QCOMPARE(runs, 1);
+    }
+
+    void updateRulesRunTogether() {
+        QWidget window;
+        TCommandRegistry registry(&window);
+        bool canRedo = false;
+        registry.Register({.name = "EditRedoActn", .category = "Edit", .caption = "&Redo"},
+                          std::function<void()>{});
+        registry.SetUpdateHandler("EditRedoActn", [&](QAction* a) { a->setEnabled(canRedo); });
+        registry.UpdateAll();
+        QVERIFY(!registry["EditRedoActn"]->isEnabled());
+        canRedo = true;
+        registry.UpdateAll();
+        QVERIFY(registry["EditRedoActn"]->isEnabled());
+    }
+
+    void languageChangeRetranslatesEveryCommand() {
+        QWidget window;
+        TCommandRegistry registry(&window);
+        registry.Register({.name = "FileSaveActn",
+                           .category = "FileActions",
+                           .caption = "&Save rtf textfile",
+                           .hint = "Save|Save a textfile"},
+                          std::function<void()>{});
+        int retranslated = 0;
+        connect(&registry, &TCommandRegistry::Retranslated, this, [&] { ++retranslated; });
+        UpperCaseTranslator upper;
+        QVERIFY(QCoreApplication::installTranslator(&upper));
+        QCoreApplication::sendPostedEvents(&window, QEvent::LanguageChange);
+        QCOMPARE(registry["FileSaveActn"]->text(), QString("&SAVE RTF TEXTFILE"));
+        QCOMPARE(registry["FileSaveActn"]->toolTip(), QString("SAVE"));
+        QCOMPARE(registry["FileSaveActn"]->statusTip(), QString("SAVE A TEXTFILE"));
+        QCOMPARE(retranslated, 1);
+        QCoreApplication::removeTranslator(&upper);
+        QCoreApplication::sendPostedEvents(&window, QEvent::LanguageChange);
+        QCOMPARE(registry["FileSaveActn"]->text(), QString("&Save rtf textfile"));
+    }
+
+    void widgetsAndMenusAreFoundByName() {
+        QWidget window;
+        TCommandRegistry registry(&window);
+        auto* box = new QWidget(&window);
+        auto* menu = new QMenu(&window);
+        registry.RegisterWidget("PictFileCombo", box);
+        registry.RegisterMenu("ReopenMenu", menu);
+        QCOMPARE(registry.Widget("PictFileCombo"), box);
+        QCOMPARE(registry.Menu("ReopenMenu"), menu);
+        QVERIFY(!registry.Widget("ZoomCombo"));
+    }
+};
+
+QTEST_MAIN(tst_CommandRegistry)
+#include "tst_CommandRegistry.moc"
