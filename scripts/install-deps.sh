@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Quillan needs to build, run and test on Debian 12.
-# Idempotent: asks apt-get only for packages that are not installed yet.
+# Idempotent: asks apt-get only for packages that are not installed yet. With package names
+# as arguments it installs those instead (the line-tracking harness's own needs).
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,9 @@ packages=(
   libvips-dev libpixman-1-dev
   xvfb xauth fonts-dejavu-core
 )
+if [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

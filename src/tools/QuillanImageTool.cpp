@@ -1,4 +1,5 @@
-// quillan-image: "info" and "render" over the format registry and the pixel pipeline.
+// quillan-image: "info" and "render" over the format registry and the pixel pipeline; the
+// line commands live in LineHarnessTool.
 #include "QuillanImageTool.h"
 
 #include <QCommandLineParser>
@@ -9,20 +10,16 @@
 #include "FileFormatList.h"
 #include "GraphicExGraphic.h"
 #include "ImageRenderer.h"
+#include "LineHarnessTool.h"
 #include "PellImageUtils.h"
 
 namespace {
+const char* const kFilterNames[] = {"nearest", "draft",   "linear",  "cosine",
+                                    "spline",  "lanczos", "mitchell"};
+}  // namespace
 
-struct Loaded {
-    TLoadResult result;
-    TGraphicClass graphicClass = nullptr;
-    QImage image;
-    int count = 0;
-    int orientation = 0;
-};
-
-Loaded load(const QString& file, int page, bool autoRotate) {
-    Loaded l;
+TLoadedPage TQuillanImageTool::Load(const QString& file, int page, bool autoRotate) {
+    TLoadedPage l;
     TFileFormatList formats;
     formats.RegisterDefaultFormats();
     l.graphicClass = formats.GraphicFromContent(file);
@@ -42,7 +39,7 @@ Loaded load(const QString& file, int page, bool autoRotate) {
     return l;
 }
 
-QString failureText(const QString& file, const TLoadResult& result) {
+QString TQuillanImageTool::FailureText(const QString& file, const TLoadResult& result) {
     QString text = file + QStringLiteral(": ") + TLoadMessages::Text(result);
     if (!result.detail.isEmpty() && result.failure != TLoadFailure::JpegError &&
         result.failure != TLoadFailure::PngError)
@@ -50,27 +47,29 @@ QString failureText(const QString& file, const TLoadResult& result) {
     return text;
 }
 
-const char* const kFilterNames[] = {"nearest", "draft",   "linear",  "cosine",
-                                    "spline",  "lanczos", "mitchell"};
-
-}  // namespace
-
 QString TQuillanImageTool::Usage() {
-    return tr(
-        "Usage:\n"
-        "  quillan-image info FILE\n"
-        "  quillan-image render FILE OUT.png [--page N] [--zoom P] [--filter NAME]\n"
-        "                [--rotate Q] [--invert] [--grey] [--sharpen] [--autocontrast]\n"
-        "                [--brightness B] [--no-autorotate]\n"
-        "Filters: nearest, draft, linear, cosine, spline, lanczos, mitchell.\n");
+    return tr("Usage:\n"
+              "  quillan-image info FILE\n"
+              "  quillan-image render FILE OUT.png [--page N] [--zoom P] [--filter NAME]\n"
+              "                [--rotate Q] [--invert] [--grey] [--sharpen] [--autocontrast]\n"
+              "                [--brightness B] [--no-autorotate]\n"
+              "Filters: nearest, draft, linear, cosine, spline, lanczos, mitchell.\n") +
+           TLineHarnessTool::Usage();
 }
 
 int TQuillanImageTool::Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    using Command = int (*)(const QStringList&, QTextStream&, QTextStream&);
+    static const std::pair<const char*, Command> commands[] = {
+        {"info", &Info},
+        {"render", &Render},
+        {"lines", &TLineHarnessTool::Lines},
+        {"track", &TLineHarnessTool::Track},
+        {"generate", &TLineHarnessTool::Generate},
+    };
     const QString command = arguments.value(0);
-    if (command == QLatin1String("info"))
-        return Info(arguments.mid(1), out, err);
-    if (command == QLatin1String("render"))
-        return Render(arguments.mid(1), out, err);
+    for (const auto& [name, run] : commands)
+        if (command == QLatin1String(name))
+            return run(arguments.mid(1), out, err);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out << Usage();
         return 0;
@@ -85,9 +84,9 @@ int TQuillanImageTool::Info(const QStringList& arguments, QTextStream& out, QTex
         return 2;
     }
     const QString file = arguments.first();
-    const Loaded l = load(file, 0, true);
+    const TLoadedPage l = Load(file, 0, true);
     if (!l.result) {
-        err << failureText(file, l.result) << '\n';
+        err << FailureText(file, l.result) << '\n';
         return 1;
     }
     out << "format: " << l.graphicClass->name << '\n'
@@ -160,9 +159,9 @@ int TQuillanImageTool::Render(const QStringList& arguments, QTextStream& out, QT
 
     const QString file = parser.positionalArguments().at(0);
     const QString target = parser.positionalArguments().at(1);
-    Loaded l = load(file, pageNumber - 1, !parser.isSet(noAutoRotate));
+    TLoadedPage l = Load(file, pageNumber - 1, !parser.isSet(noAutoRotate));
     if (!l.result) {
-        err << failureText(file, l.result) << '\n';
+        err << FailureText(file, l.result) << '\n';
         return 1;
     }
     PellImageUtils::ChangeRotation(l.image, rot0, TPellRotation(quarterTurns));

@@ -3,8 +3,21 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QStringList>
 #include <QTextStream>
+
+#include "FileFormatList.h"
+#include "LoadResult.h"
+
+// A page as the view holds it (grey pages one byte a pixel).
+struct TLoadedPage {
+    TLoadResult result;
+    TGraphicClass graphicClass = nullptr;
+    QImage image;
+    int count = 0;
+    int orientation = 0;
+};
 
 class TQuillanImageTool {
     Q_DECLARE_TR_FUNCTIONS(TQuillanImageTool)
@@ -13,8 +26,12 @@ public:
     // 0 done, 1 the file could not be read or written, 2 wrong usage.
     static int Run(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
+    // Page `page` (0-based) of `file`.
+    static TLoadedPage Load(const QString& file, int page, bool autoRotate);
+    static QString FailureText(const QString& file, const TLoadResult& result);
+    static QString Usage();
+
 private:
     static int Info(const QStringList& arguments, QTextStream& out, QTextStream& err);
     static int Render(const QStringList& arguments, QTextStream& out, QTextStream& err);
-    static QString Usage();
 };

@@ -1,0 +1,849 @@
+// Finding a page's text lines; see the header. The page is reduced to about two megapixels
+// (text stays several pixels high at every usual resolution), its ink separated from the
+// paper against a local background (stains and uneven light follow the background, faint
+// bleed-through stays under the ink threshold), rules and frames dropped as long runs, and
+// the page split at wide blank gutters. Each part is cut into strips a few words wide; the
+// ink projected on the rows of a strip peaks once per text line, and the peaks are chained
+// from strip to strip into lines.
+#include "LineMap.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+double TTextLine::ShiftAt(double x) const {
+    return slope * (std::clamp(x, double(left), double(right)) - CentreX());
+}
+
+int TLineMap::ColumnAt(double x) const {
+    int best = -1;
+    double bestDistance = 0;
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const TLineColumn& c = columns[size_t(i)];
+        const double distance = x < c.left ? c.left - x : (x > c.right ? x - c.right : 0);
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+// About two megapixels: the work stays far under the time a page decode takes.
+constexpr double kWorkingPixels = 2.0e6;
+constexpr int kBackgroundBlock = 16;
+constexpr double kMaxSlope = 0.1;  // about 6 degrees
+
+struct Plane {
+    int w = 0;
+    int h = 0;
+    std::vector<uint8_t> px;
+    uint8_t* row(int y) { return px.data() + size_t(y) * size_t(w); }
+    const uint8_t* row(int y) const { return px.data() + size_t(y) * size_t(w); }
+};
+
+// Box-averaged luminance, `f` x `f` source pixels to one.
+Plane reduce(const QImage& page, int f) {
+    Plane out;
+    out.w = page.width() / f;
+    out.h = page.height() / f;
+    out.px.resize(size_t(out.w) * size_t(out.h));
+    std::vector<uint32_t> sums(static_cast<size_t>(out.w));
+    const bool grey = page.format() == QImage::Format_Grayscale8;
+    // RGB: (r + 2g + b) / 4, so the sum is scaled by 4 more.
+    const uint32_t divisor = uint32_t(f * f) * (grey ? 1u : 4u);
+    for (int y = 0; y < out.h; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int dy = 0; dy < f; ++dy) {
+            const int sy = y * f + dy;
+            if (grey) {
+                const uint8_t* src = page.constScanLine(sy);
+                for (int x = 0; x < out.w; ++x) {
+                    uint32_t s = 0;
+                    for (int dx = 0; dx < f; ++dx)
+                        s += src[x * f + dx];
+                    sums[size_t(x)] += s;
+                }
+            } else {
+                const QRgb* src = reinterpret_cast<const QRgb*>(page.constScanLine(sy));
+                for (int x = 0; x < out.w; ++x) {
+                    uint32_t s = 0;
+                    for (int dx = 0; dx < f; ++dx) {
+                        const QRgb p = src[x * f + dx];
+                        s += ((p >> 16) & 0xFF) + 2 * ((p >> 8) & 0xFF) + (p & 0xFF);
+                    }
+                    sums[size_t(x)] += s;
+                }
+            }
+        }
+        uint8_t* dst = out.row(y);
+        for (int x = 0; x < out.w; ++x)
+            dst[x] = uint8_t(sums[size_t(x)] / divisor);
+    }
+    return out;
+}
+
+// The paper's brightness per block: the level that a tenth of the block's pixels exceed.
+std::vector<int> backgroundBlocks(const Plane& g, int bw, int bh) {
+    std::vector<int> bg(size_t(bw) * size_t(bh));
+    std::array<int, 256> hist{};
+    for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx) {
+            hist.fill(0);
+            const int x0 = bx * kBackgroundBlock, y0 = by * kBackgroundBlock;
+            const int x1 = std::min(g.w, x0 + kBackgroundBlock);
+            const int y1 = std::min(g.h, y0 + kBackgroundBlock);
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* r = g.row(y);
+                for (int x = x0; x < x1; ++x)
+                    ++hist[r[x]];
+            }
+            const int wanted = std::max(1, (x1 - x0) * (y1 - y0) / 10);
+            int count = 0, level = 255;
+            while (level > 0 && (count += hist[size_t(level)]) < wanted)
+                --level;
+            bg[size_t(by) * size_t(bw) + size_t(bx)] = level;
+        }
+    // No smoothing across blocks: the interpolation between block centres is smooth enough,
+    // and a stain's edge is followed closely.
+    return bg;
+}
+
+// Ink contrast 0..255: how much darker than the local paper each pixel is, relative to it.
+Plane contrast(const Plane& g) {
+    const int bw = (g.w + kBackgroundBlock - 1) / kBackgroundBlock;
+    const int bh = (g.h + kBackgroundBlock - 1) / kBackgroundBlock;
+    const std::vector<int> bg = backgroundBlocks(g, bw, bh);
+    std::array<uint32_t, 256> reciprocal{};
+    for (int v = 0; v < 256; ++v)
+        reciprocal[size_t(v)] = (255u << 16) / uint32_t(std::max(v, 24));
+    Plane c;
+    c.w = g.w;
+    c.h = g.h;
+    c.px.resize(g.px.size());
+    std::vector<int> rowBg(static_cast<size_t>(bw));
+    // Block centres carry their value; pixels between them interpolate (8-bit fractions).
+    std::vector<int> col0(static_cast<size_t>(g.w)), colFrac(static_cast<size_t>(g.w));
+    for (int x = 0; x < g.w; ++x) {
+        const double pos = (x + 0.5) / kBackgroundBlock - 0.5;
+        const int i = std::clamp(int(std::floor(pos)), 0, std::max(0, bw - 2));
+        col0[size_t(x)] = i;
+        colFrac[size_t(x)] = bw < 2 ? 0 : std::clamp(int(std::lround((pos - i) * 256)), 0, 256);
+    }
+    for (int y = 0; y < g.h; ++y) {
+        const double pos = (y + 0.5) / kBackgroundBlock - 0.5;
+        const int j = std::clamp(int(std::floor(pos)), 0, std::max(0, bh - 2));
+        const int fy = bh < 2 ? 0 : std::clamp(int(std::lround((pos - j) * 256)), 0, 256);
+        const int j1 = std::min(bh - 1, j + 1);
+        for (int i = 0; i < bw; ++i)
+            rowBg[size_t(i)] = (bg[size_t(j) * size_t(bw) + size_t(i)] * (256 - fy) +
+                                bg[size_t(j1) * size_t(bw) + size_t(i)] * fy) >>
+                               8;
+        const uint8_t* src = g.row(y);
+        uint8_t* dst = c.row(y);
+        for (int x = 0; x < g.w; ++x) {
+            const int i = col0[size_t(x)];
+            const int i1 = std::min(bw - 1, i + 1);
+            const int fx = colFrac[size_t(x)];
+            const int paper = (rowBg[size_t(i)] * (256 - fx) + rowBg[size_t(i1)] * fx) >> 8;
+            const int dark = paper - src[x];
+            dst[x] = dark <= 0 ? 0
+                               : uint8_t(std::min<uint32_t>(
+                                     255, (uint32_t(dark) * reciprocal[size_t(paper)]) >> 16));
+        }
+    }
+    return c;
+}
+
+// Otsu's threshold on the contrast, kept between "clearly darker" and "plainly ink": a blank
+// page finds no ink in its noise, faint bleed-through stays paper.
+int inkThreshold(const Plane& c) {
+    std::array<double, 256> hist{};
+    for (uint8_t v : c.px)
+        hist[v] += 1;
+    const double total = double(c.px.size());
+    double sumAll = 0;
+    for (int v = 0; v < 256; ++v)
+        sumAll += v * hist[size_t(v)];
+    double weightBelow = 0, sumBelow = 0, best = -1;
+    int threshold = 0;
+    for (int t = 0; t < 255; ++t) {
+        weightBelow += hist[size_t(t)];
+        sumBelow += t * hist[size_t(t)];
+        const double weightAbove = total - weightBelow;
+        if (weightBelow <= 0 || weightAbove <= 0)
+            continue;
+        const double meanBelow = sumBelow / weightBelow;
+        const double meanAbove = (sumAll - sumBelow) / weightAbove;
+        const double between =
+            weightBelow * weightAbove * (meanBelow - meanAbove) * (meanBelow - meanAbove);
+        if (between > best) {
+            best = between;
+            threshold = t + 1;
+        }
+    }
+    return std::clamp(threshold, 60, 128);
+}
+
+Plane binarise(const Plane& c, int threshold) {
+    Plane b;
+    b.w = c.w;
+    b.h = c.h;
+    b.px.resize(c.px.size());
+    for (size_t i = 0; i < c.px.size(); ++i)
+        b.px[i] = c.px[i] >= threshold ? 1 : 0;
+    return b;
+}
+
+// Rules, frames, page edges and gutter shadows are long straight runs that no letter makes.
+void dropLongRuns(Plane& b, int maxRun) {
+    for (int y = 0; y < b.h; ++y) {
+        uint8_t* r = b.row(y);
+        int start = -1;
+        for (int x = 0; x <= b.w; ++x) {
+            const bool ink = x < b.w && r[x];
+            if (ink && start < 0)
+                start = x;
+            else if (!ink && start >= 0) {
+                if (x - start > maxRun)
+                    std::fill(r + start, r + x, uint8_t(0));
+                start = -1;
+            }
+        }
+    }
+    std::vector<int> run(size_t(b.w), 0);
+    for (int y = 0; y <= b.h; ++y) {
+        uint8_t* r = y < b.h ? b.row(y) : nullptr;
+        for (int x = 0; x < b.w; ++x) {
+            if (r && r[x]) {
+                ++run[size_t(x)];
+                continue;
+            }
+            if (run[size_t(x)] > maxRun)
+                for (int k = y - run[size_t(x)]; k < y; ++k)
+                    b.row(k)[x] = 0;
+            run[size_t(x)] = 0;
+        }
+    }
+}
+
+struct Span {
+    int x0 = 0;
+    int x1 = 0;  // exclusive
+};
+
+// Splits the page at blank gutters running down the page with ink on both sides (the two
+// pages of a spread, columns).
+std::vector<Span> splitAtGutters(const Plane& b) {
+    std::vector<int> profile(size_t(b.w), 0);
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* r = b.row(y);
+        for (int x = 0; x < b.w; ++x)
+            profile[size_t(x)] += r[x];
+    }
+    const long total = std::accumulate(profile.begin(), profile.end(), 0L);
+    if (total == 0)
+        return {{0, b.w}};
+    // A gutter may hold a few specks of dirt.
+    const int blank = std::max(1, b.h / 400);
+    const int minGap = std::max(12, b.w / 30);
+    std::vector<Span> parts;
+    int partStart = 0;
+    long inkBefore = 0;
+    int x = 0;
+    while (x < b.w) {
+        if (profile[size_t(x)] > blank) {
+            inkBefore += profile[size_t(x)];
+            ++x;
+            continue;
+        }
+        int end = x;
+        long gapInk = 0;
+        while (end < b.w && profile[size_t(end)] <= blank)
+            gapInk += profile[size_t(end++)];
+        long inkAfter = 0;
+        for (int k = end; k < b.w; ++k)
+            inkAfter += profile[size_t(k)];
+        if (end - x >= minGap && inkBefore >= total / 8 && inkAfter >= total / 8 && end < b.w) {
+            parts.push_back({partStart, x + (end - x) / 2});
+            partStart = x + (end - x) / 2;
+            inkBefore = 0;
+        } else {
+            inkBefore += gapInk;
+        }
+        x = end;
+    }
+    parts.push_back({partStart, b.w});
+    return parts;
+}
+
+std::vector<Span> stripsOf(const Span& part, int stripWidth) {
+    const int width = part.x1 - part.x0;
+    const int n = std::max(1, int(std::lround(double(width) / stripWidth)));
+    std::vector<Span> strips;
+    for (int i = 0; i < n; ++i)
+        strips.push_back({part.x0 + width * i / n, part.x0 + width * (i + 1) / n});
+    return strips;
+}
+
+std::vector<int> rowProfile(const Plane& b, const Span& strip) {
+    std::vector<int> p(size_t(b.h), 0);
+    for (int y = 0; y < b.h; ++y) {
+        const uint8_t* r = b.row(y);
+        int n = 0;
+        for (int x = strip.x0; x < strip.x1; ++x)
+            n += r[x];
+        p[size_t(y)] = n;
+    }
+    return p;
+}
+
+// The usual line pitch: the strongest repeat in the strips' row projections.
+int estimatePitch(const std::vector<std::vector<int>>& profiles, int h) {
+    const int minLag = 5;
+    const int maxLag = std::min(h / 3, 200);
+    if (maxLag <= minLag)
+        return 0;
+    std::vector<double> acf(size_t(maxLag + 1), 0.0);
+    double energy = 0;
+    for (const std::vector<int>& p : profiles) {
+        const double mean = std::accumulate(p.begin(), p.end(), 0.0) / double(p.size());
+        if (mean <= 0)
+            continue;
+        std::vector<double> q(p.size());
+        for (size_t i = 0; i < p.size(); ++i)
+            q[i] = p[i] - mean;
+        for (size_t i = 0; i < q.size(); ++i)
+            energy += q[i] * q[i];
+        for (int lag = minLag; lag <= maxLag; ++lag) {
+            double s = 0;
+            for (size_t i = 0; i + size_t(lag) < q.size(); ++i)
+                s += q[i] * q[i + size_t(lag)];
+            acf[size_t(lag)] += s;
+        }
+    }
+    if (energy <= 0)
+        return 0;
+    // The first dip, then the highest repeat after it.
+    int lag = minLag;
+    while (lag < maxLag && acf[size_t(lag + 1)] < acf[size_t(lag)])
+        ++lag;
+    int best = 0;
+    double bestValue = 0.05 * energy;
+    for (; lag <= maxLag; ++lag)
+        if (acf[size_t(lag)] > bestValue) {
+            bestValue = acf[size_t(lag)];
+            best = lag;
+        }
+    return best;
+}
+
+std::vector<double> smoothed(const std::vector<int>& p, int radius) {
+    std::vector<double> a(p.begin(), p.end()), b(p.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        double sum = 0;
+        const int n = int(a.size());
+        // Running box sum with shrinking windows at the ends.
+        std::vector<double> prefix(size_t(n) + 1, 0.0);
+        for (int i = 0; i < n; ++i)
+            prefix[size_t(i) + 1] = prefix[size_t(i)] + a[size_t(i)];
+        for (int i = 0; i < n; ++i) {
+            const int lo = std::max(0, i - radius), hi = std::min(n, i + radius + 1);
+            sum = prefix[size_t(hi)] - prefix[size_t(lo)];
+            b[size_t(i)] = sum / (2 * radius + 1);
+        }
+        std::swap(a, b);
+    }
+    return a;
+}
+
+struct Fragment {
+    double x = 0;  // the strip's centre
+    int strip = 0;
+    double top = 0, middle = 0, baseline = 0, bottom = 0;
+    double peak = 0;
+    double core = 0;  // rows of the letters' body (at least half the peak)
+    bool isolated = false;
+};
+
+// A line found, with what tells text from the edges and strokes of a drawing.
+struct Candidate {
+    TTextLine line;
+    double core = 0;     // the letters' body height
+    double density = 0;  // ink across a strip at the peak, as a share of its width
+    int parts = 0;
+    bool isolated = false;
+};
+
+// The text lines of one strip: the peaks of its smoothed projection that stand clearly above
+// the valleys beside them.
+std::vector<Fragment> fragmentsOf(const std::vector<int>& raw, const Span& strip, int index,
+                                  int pitch) {
+    const int n = int(raw.size());
+    const std::vector<double> s = smoothed(raw, std::max(1, pitch / 8));
+    const double minPeak = std::max(2.0, 0.05 * (strip.x1 - strip.x0));
+    std::vector<int> peaks;
+    for (int y = 1; y + 1 < n; ++y)
+        if (s[size_t(y)] > s[size_t(y - 1)] && s[size_t(y)] >= s[size_t(y + 1)] &&
+            s[size_t(y)] >= minPeak)
+            peaks.push_back(y);
+    // Within a line's height only its strongest peak counts.
+    std::sort(peaks.begin(), peaks.end(),
+              [&](int a, int b) { return s[size_t(a)] > s[size_t(b)]; });
+    const int near = std::max(2, int(0.45 * pitch));
+    std::vector<int> kept;
+    for (int y : peaks)
+        if (std::none_of(kept.begin(), kept.end(), [&](int k) { return std::abs(k - y) < near; }))
+            kept.push_back(y);
+    std::sort(kept.begin(), kept.end());
+    auto valley = [&](int a, int b) {  // the lowest point strictly between rows a and b
+        double v = 1e30;
+        int at = a;
+        for (int y = std::max(0, a); y <= std::min(n - 1, b); ++y)
+            if (s[size_t(y)] < v) {
+                v = s[size_t(y)];
+                at = y;
+            }
+        return std::make_pair(v, at);
+    };
+    // Drop the weakest peak that does not stand out from its valleys, until all do.
+    for (;;) {
+        int weakest = -1;
+        for (int i = 0; i < int(kept.size()); ++i) {
+            const int y = kept[size_t(i)];
+            const double v = s[size_t(y)];
+            const double above = valley(i > 0 ? kept[size_t(i - 1)] : 0, y).first;
+            const double below =
+                valley(y, i + 1 < int(kept.size()) ? kept[size_t(i + 1)] : n - 1).first;
+            if (v - std::max(above, below) < 0.3 * v &&
+                (weakest < 0 || v < s[size_t(kept[size_t(weakest)])]))
+                weakest = i;
+        }
+        if (weakest < 0)
+            break;
+        kept.erase(kept.begin() + weakest);
+    }
+    std::vector<Fragment> out;
+    for (int i = 0; i < int(kept.size()); ++i) {
+        const int y = kept[size_t(i)];
+        const double v = s[size_t(y)];
+        const auto [above, aboveAt] = valley(i > 0 ? kept[size_t(i - 1)] : 0, y);
+        const auto [below, belowAt] =
+            valley(y, i + 1 < int(kept.size()) ? kept[size_t(i + 1)] : n - 1);
+        int top = y, bottom = y;
+        while (top > aboveAt && s[size_t(top - 1)] >= 0.12 * v)
+            --top;
+        while (bottom < belowAt && s[size_t(bottom + 1)] >= 0.12 * v)
+            ++bottom;
+        double weight = 0, centroid = 0;
+        int core = 0;
+        for (int k = top; k <= bottom; ++k)
+            if (s[size_t(k)] >= 0.5 * v) {
+                weight += s[size_t(k)];
+                centroid += k * s[size_t(k)];
+                ++core;
+            }
+        Fragment f;
+        f.core = core;
+        f.x = (strip.x0 + strip.x1) / 2.0;
+        f.strip = index;
+        f.top = top;
+        f.bottom = bottom + 1;
+        f.middle = weight > 0 ? centroid / weight + 0.5 : y + 0.5;
+        // The baseline: the sharpest fall of ink below the middle.
+        int baseline = int(f.middle);
+        double steepest = -1;
+        for (int k = int(f.middle); k + 2 < n && k <= bottom; ++k) {
+            const double fall = raw[size_t(k)] + (k > 0 ? raw[size_t(k - 1)] : 0) -
+                                raw[size_t(k + 1)] - raw[size_t(k + 2)];
+            if (fall > steepest) {
+                steepest = fall;
+                baseline = k + 1;
+            }
+        }
+        f.baseline = baseline;
+        f.peak = v / (strip.x1 - strip.x0);
+        f.isolated = above <= 0.15 * v && below <= 0.15 * v;
+        out.push_back(f);
+    }
+    return out;
+}
+
+struct Chain {
+    std::vector<Fragment> parts;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+
+    void add(const Fragment& f) {
+        parts.push_back(f);
+        sx += f.x;
+        sy += f.middle;
+        sxx += f.x * f.x;
+        sxy += f.x * f.middle;
+    }
+    double slope() const {
+        const double n = double(parts.size());
+        const double d = n * sxx - sx * sx;
+        if (parts.size() < 2 || d <= 1e-9)
+            return 0;
+        return std::clamp((n * sxy - sx * sy) / d, -kMaxSlope, kMaxSlope);
+    }
+    double predict(double x) const {
+        const Fragment& last = parts.back();
+        return last.middle + slope() * (x - last.x);
+    }
+};
+
+// Chains the strips' fragments of one part into lines, left to right.
+std::vector<Chain> chainFragments(const std::vector<std::vector<Fragment>>& strips, int pitch) {
+    std::vector<Chain> chains;
+    const double tolerance = std::max(3.0, 0.35 * pitch);
+    for (int s = 0; s < int(strips.size()); ++s) {
+        struct Candidate {
+            double distance;
+            int chain;
+            int fragment;
+        };
+        std::vector<Candidate> candidates;
+        for (int c = 0; c < int(chains.size()); ++c) {
+            const Chain& chain = chains[size_t(c)];
+            if (chain.parts.back().strip < s - 2)
+                continue;
+            for (int f = 0; f < int(strips[size_t(s)].size()); ++f) {
+                const Fragment& fragment = strips[size_t(s)][size_t(f)];
+                const double d = std::abs(fragment.middle - chain.predict(fragment.x));
+                if (d <= tolerance)
+                    candidates.push_back({d, c, f});
+            }
+        }
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+        std::vector<bool> chainTaken(chains.size(), false);
+        std::vector<bool> fragmentTaken(strips[size_t(s)].size(), false);
+        for (const Candidate& c : candidates) {
+            if (chainTaken[size_t(c.chain)] || fragmentTaken[size_t(c.fragment)])
+                continue;
+            chainTaken[size_t(c.chain)] = true;
+            fragmentTaken[size_t(c.fragment)] = true;
+            chains[size_t(c.chain)].add(strips[size_t(s)][size_t(c.fragment)]);
+        }
+        for (int f = 0; f < int(strips[size_t(s)].size()); ++f)
+            if (!fragmentTaken[size_t(f)]) {
+                chains.emplace_back();
+                chains.back().add(strips[size_t(s)][size_t(f)]);
+            }
+    }
+    return chains;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The ink's horizontal extent within rows [y0, y1) and columns [x0, x1).
+Span inkExtent(const Plane& b, int x0, int x1, int y0, int y1) {
+    y0 = std::clamp(y0, 0, b.h);
+    y1 = std::clamp(y1, 0, b.h);
+    Span found{x1, x0};
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* r = b.row(y);
+        for (int x = x0; x < x1; ++x)
+            if (r[x]) {
+                found.x0 = std::min(found.x0, x);
+                break;
+            }
+        for (int x = x1 - 1; x >= x0; --x)
+            if (r[x]) {
+                found.x1 = std::max(found.x1, x + 1);
+                break;
+            }
+    }
+    if (found.x0 >= found.x1)
+        return {x0, x1};
+    return found;
+}
+
+Candidate lineOf(const Chain& chain, const std::vector<Span>& strips, const Plane& b) {
+    Candidate candidate;
+    TTextLine& line = candidate.line;
+    const double slope = chain.slope();
+    const double n = double(chain.parts.size());
+    // Least squares through the fragments' middles.
+    const double meanX = chain.sx / n, meanY = chain.sy / n;
+    std::vector<double> tops, baselines, bottoms;
+    for (const Fragment& f : chain.parts) {
+        const double at = meanY + slope * (f.x - meanX);
+        tops.push_back(f.top - f.middle + at);
+        baselines.push_back(f.baseline - f.middle + at);
+        bottoms.push_back(f.bottom - f.middle + at);
+    }
+    const Fragment& first = chain.parts.front();
+    const Fragment& last = chain.parts.back();
+    auto rowsAt = [&](const Fragment& f) {
+        const double shift = slope * (f.x - meanX);
+        return std::make_pair(int(std::floor(median(tops) + shift)),
+                              int(std::ceil(median(bottoms) + shift)));
+    };
+    const auto [firstTop, firstBottom] = rowsAt(first);
+    const auto [lastTop, lastBottom] = rowsAt(last);
+    const Span& s0 = strips[size_t(first.strip)];
+    const Span& s1 = strips[size_t(last.strip)];
+    line.left = inkExtent(b, s0.x0, s0.x1, firstTop, firstBottom).x0;
+    line.right = inkExtent(b, s1.x0, s1.x1, lastTop, lastBottom).x1;
+    line.slope = slope;
+    const double shift = slope * ((line.left + line.right) / 2.0 - meanX);
+    line.middle = meanY + shift;
+    line.top = median(tops) + shift;
+    line.baseline = median(baselines) + shift;
+    line.bottom = median(bottoms) + shift;
+    std::vector<double> cores, densities;
+    for (const Fragment& f : chain.parts) {
+        cores.push_back(f.core);
+        densities.push_back(f.peak);
+    }
+    candidate.core = median(cores);
+    candidate.density = median(densities);
+    candidate.parts = int(chain.parts.size());
+    candidate.isolated = std::all_of(chain.parts.begin(), chain.parts.end(),
+                                     [](const Fragment& f) { return f.isolated; });
+    return candidate;
+}
+
+bool keepChain(const Candidate& c) {
+    // A short line (a page number, a word alone) must stand in blank paper.
+    return c.parts >= 3 || c.isolated;
+}
+
+Candidate toPage(Candidate c, int f) {
+    c.core *= f;
+    TTextLine& line = c.line;
+    line.left = line.left * f;
+    line.right = line.right * f + f - 1;
+    line.top = line.top * f;
+    line.middle = line.middle * f;
+    line.baseline = line.baseline * f;
+    line.bottom = line.bottom * f;
+    return c;
+}
+
+// Within a column the text lines are alike: letters of one size, the page's one tilt, ink
+// as dense. Lines unlike them are a drawing's strokes and edges, or flourishes between lines;
+// a heading (wide, alone in blank paper) may be larger.
+std::vector<TTextLine> textLinesOf(std::vector<Candidate> candidates) {
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.line.left < b.line.left; });
+    std::vector<TTextLine> kept;
+    size_t begin = 0;
+    while (begin < candidates.size()) {
+        size_t end = begin + 1;
+        int right = candidates[begin].line.right;
+        while (end < candidates.size() && candidates[end].line.left <= right)
+            right = std::max(right, candidates[end++].line.right);
+        std::vector<double> cores, densities, slopes;
+        for (int pass = 0; pass < 2 && cores.empty(); ++pass)
+            for (size_t i = begin; i < end; ++i)
+                if (pass == 1 || candidates[i].parts >= 3) {
+                    cores.push_back(candidates[i].core);
+                    densities.push_back(candidates[i].density);
+                    slopes.push_back(candidates[i].line.slope);
+                }
+        const double core = median(cores), density = median(densities), slope = median(slopes);
+        for (size_t i = begin; i < end; ++i) {
+            const Candidate& c = candidates[i];
+            const bool heading = c.isolated && c.line.right - c.line.left >= 3 * c.line.Height();
+            if (!heading && (c.core < 0.5 * core || c.core > 2.0 * core))
+                continue;
+            // A page is tilted a few degrees at most; a steeper "line" is a stroke of a drawing.
+            if (c.parts >= 2 &&
+                (std::abs(c.line.slope - slope) > 0.03 || std::abs(c.line.slope) > 0.08))
+                continue;
+            if (!c.isolated && c.density < 0.3 * density)
+                continue;
+            kept.push_back(c.line);
+        }
+        begin = end;
+    }
+    return kept;
+}
+
+// Two pieces of one line (split by a wide gap, a table's columns) become one.
+bool sameRow(const TTextLine& a, const TTextLine& b) {
+    const double x = (std::max(a.left, b.left) + std::min(a.right, b.right)) / 2.0;
+    const double limit = 0.5 * std::min(a.Height(), b.Height());
+    return std::abs(a.MiddleAt(x) - b.MiddleAt(x)) < limit;
+}
+
+TTextLine joined(const TTextLine& a, const TTextLine& b) {
+    const double wa = std::max(1, a.right - a.left), wb = std::max(1, b.right - b.left);
+    TTextLine j = a;
+    j.left = std::min(a.left, b.left);
+    j.right = std::max(a.right, b.right);
+    j.slope = (a.slope * wa + b.slope * wb) / (wa + wb);
+    const double x = j.CentreX();
+    auto at = [&](double va, double vb) {
+        return ((va + a.slope * (x - a.CentreX())) * wa + (vb + b.slope * (x - b.CentreX())) * wb) /
+               (wa + wb);
+    };
+    j.top = std::min(a.top + a.slope * (x - a.CentreX()), b.top + b.slope * (x - b.CentreX()));
+    j.bottom =
+        std::max(a.bottom + a.slope * (x - a.CentreX()), b.bottom + b.slope * (x - b.CentreX()));
+    j.middle = at(a.middle, b.middle);
+    j.baseline = at(a.baseline, b.baseline);
+    return j;
+}
+
+// Groups the lines into columns (lines whose extents overlap) and orders each column.
+void buildColumns(TLineMap& map) {
+    std::vector<TTextLine>& lines = map.lines;
+    std::sort(lines.begin(), lines.end(),
+              [](const TTextLine& a, const TTextLine& b) { return a.left < b.left; });
+    std::vector<TLineColumn> columns;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        if (columns.empty() || lines[size_t(i)].left > columns.back().right) {
+            columns.push_back({lines[size_t(i)].left, lines[size_t(i)].right, {}, 0});
+        }
+        columns.back().right = std::max(columns.back().right, lines[size_t(i)].right);
+        columns.back().lines.push_back(i);
+    }
+    std::vector<TTextLine> ordered;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        TLineColumn& column = columns[size_t(c)];
+        const double x = (column.left + column.right) / 2.0;
+        std::vector<TTextLine> own;
+        for (int i : column.lines)
+            own.push_back(lines[size_t(i)]);
+        std::sort(own.begin(), own.end(), [x](const TTextLine& a, const TTextLine& b) {
+            return a.MiddleAt(x) < b.MiddleAt(x);
+        });
+        std::vector<TTextLine> merged;
+        for (const TTextLine& line : own) {
+            bool done = false;
+            for (TTextLine& m : merged)
+                if (sameRow(m, line)) {
+                    m = joined(m, line);
+                    done = true;
+                    break;
+                }
+            if (!done)
+                merged.push_back(line);
+        }
+        std::sort(merged.begin(), merged.end(), [x](const TTextLine& a, const TTextLine& b) {
+            return a.MiddleAt(x) < b.MiddleAt(x);
+        });
+        // A blot, a mark in the margin or a piece of a drawing among the lines is no line of
+        // its own; a narrow line stands only at a column's head or foot (a page number).
+        std::vector<double> gaps;
+        for (size_t k = 1; k < merged.size(); ++k)
+            gaps.push_back(merged[k].MiddleAt(x) - merged[k - 1].MiddleAt(x));
+        const double usualPitch = median(gaps);
+        std::vector<TTextLine> clean;
+        for (size_t k = 0; k < merged.size(); ++k) {
+            const TTextLine& l = merged[k];
+            double nearestGap = 1e30;
+            if (k > 0)
+                nearestGap = gaps[k - 1];
+            if (k + 1 < merged.size())
+                nearestGap = std::min(nearestGap, gaps[k]);
+            const bool inside = k > 0 && k + 1 < merged.size();
+            if (l.right - l.left < 2 * l.Height() && (inside || nearestGap < 0.75 * usualPitch))
+                continue;
+            clean.push_back(l);
+        }
+        // A column of two narrow marks is no text either (a stain's edge, a smudge).
+        if (clean.size() < 3 && std::all_of(clean.begin(), clean.end(), [](const TTextLine& l) {
+                return l.right - l.left < 3 * l.Height();
+            }))
+            clean.clear();
+        merged = std::move(clean);
+        column.lines.clear();
+        gaps.clear();
+        for (size_t k = 0; k < merged.size(); ++k) {
+            merged[k].column = c;
+            column.lines.push_back(int(ordered.size()));
+            ordered.push_back(merged[k]);
+            if (k > 0)
+                gaps.push_back(merged[k].MiddleAt(x) - merged[k - 1].MiddleAt(x));
+        }
+        if (!merged.empty())
+            column.pitch = gaps.empty() ? 1.5 * merged.front().Height() : median(gaps);
+    }
+    columns.erase(std::remove_if(columns.begin(), columns.end(),
+                                 [](const TLineColumn& c) { return c.lines.empty(); }),
+                  columns.end());
+    for (int c = 0; c < int(columns.size()); ++c)
+        for (int i : columns[size_t(c)].lines)
+            ordered[size_t(i)].column = c;
+    map.lines = std::move(ordered);
+    map.columns = std::move(columns);
+}
+
+}  // namespace
+
+TLineMap FindTextLines(const QImage& source, TLineMethod method) {
+    TLineMap map;
+    map.pageSize = source.size();
+    map.imageKey = source.cacheKey();
+    if (source.isNull() || source.width() < 8 || source.height() < 8)
+        return map;
+    QImage converted;
+    const QImage* page = &source;
+    if (source.format() != QImage::Format_Grayscale8 && source.format() != QImage::Format_RGB32 &&
+        source.format() != QImage::Format_ARGB32) {
+        converted = source.convertToFormat(QImage::Format_RGB32);
+        page = &converted;
+    }
+    const int f =
+        std::max(1, int(std::sqrt(double(source.width()) * source.height() / kWorkingPixels)));
+    const Plane grey = reduce(*page, f);
+    const Plane darkness = contrast(grey);
+    Plane ink = binarise(darkness, inkThreshold(darkness));
+    dropLongRuns(ink, std::max(30, std::min(ink.w, ink.h) / 16));
+
+    const std::vector<Span> parts = splitAtGutters(ink);
+    const int stripWidth = std::clamp(ink.w / 24, 40, 96);
+    std::vector<std::vector<Span>> partStrips;
+    std::vector<std::vector<std::vector<int>>> partProfiles;
+    std::vector<std::vector<int>> all;
+    for (const Span& part : parts) {
+        partStrips.push_back(method == TLineMethod::StripProfile ? stripsOf(part, stripWidth)
+                                                                 : std::vector<Span>{part});
+        partProfiles.emplace_back();
+        for (const Span& strip : partStrips.back()) {
+            partProfiles.back().push_back(rowProfile(ink, strip));
+            all.push_back(partProfiles.back().back());
+        }
+    }
+    int pitch = estimatePitch(all, ink.h);
+    if (pitch <= 0)
+        pitch = std::max(8, ink.h / 60);
+
+    std::vector<Candidate> candidates;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const std::vector<Span>& strips = partStrips[p];
+        std::vector<std::vector<Fragment>> fragments;
+        for (size_t s = 0; s < strips.size(); ++s)
+            fragments.push_back(fragmentsOf(partProfiles[p][s], strips[s], int(s), pitch));
+        if (method == TLineMethod::ColumnProfile) {
+            for (const Fragment& fragment : fragments.front()) {
+                Chain chain;
+                chain.add(fragment);
+                candidates.push_back(toPage(lineOf(chain, strips, ink), f));
+            }
+            continue;
+        }
+        for (const Chain& chain : chainFragments(fragments, pitch)) {
+            const Candidate c = lineOf(chain, strips, ink);
+            if (keepChain(c))
+                candidates.push_back(toPage(c, f));
+        }
+    }
+    map.lines = textLinesOf(std::move(candidates));
+    buildColumns(map);
+    return map;
+}
