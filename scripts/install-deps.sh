@@ -12,6 +12,7 @@ packages=(
   libgs-dev ghostscript
   libsane-dev libsane1
   gettext libicu-dev libx11-dev libdw-dev
+  openssl xdg-utils
   libbenchmark-dev clang libclang-rt-14-dev
   libvips-dev libpixman-1-dev
   xvfb xauth fonts-dejavu-core
