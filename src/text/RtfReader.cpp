@@ -431,38 +431,8 @@ QTextBlockFormat Parser::blockFormatOf(const ParaState& para) const {
     using namespace RtfFormat;
     QTextBlockFormat format;
     format.setAlignment(para.Align);
-    if (para.Left)
-        format.setLeftMargin(TwipsToPixels(para.Left));
-    if (para.Right)
-        format.setRightMargin(TwipsToPixels(para.Right));
-    if (para.First)
-        format.setTextIndent(TwipsToPixels(para.First));
-    if (para.Before)
-        format.setTopMargin(TwipsToPixels(para.Before));
-    if (para.After)
-        format.setBottomMargin(TwipsToPixels(para.After));
-    if (para.LineSpacing != 0) {
-        const int sl = para.LineSpacing;
-        int rule = lsSingle;
-        if (para.LineMultiple && sl > 0) {
-            rule = sl == 240   ? lsSingle
-                   : sl == 360 ? lsOneAndHalf
-                   : sl == 480 ? lsDouble
-                               : lsMultiple;
-            if (rule != lsSingle)
-                format.setLineHeight(sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
-        } else if (sl > 0) {
-            rule = lsSpecifiedOrMore;
-            format.setLineHeight(TwipsToPixels(sl), QTextBlockFormat::MinimumHeight);
-        } else {
-            rule = lsSpecified;
-            format.setLineHeight(TwipsToPixels(-sl), QTextBlockFormat::FixedHeight);
-        }
-        if (rule != lsSingle) {
-            format.setProperty(LineSpacingRule, rule);
-            format.setProperty(LineSpacing, sl);
-        }
-    }
+    SetParagraphTwips(format, {para.Left, para.Right, para.First, para.Before, para.After,
+                               para.LineSpacing, para.LineMultiple});
     if (!para.Tabs.empty()) {
         QList<QTextOption::Tab> tabs;
         QList<int> leaders;

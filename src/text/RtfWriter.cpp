@@ -155,42 +155,20 @@ void Writer::writeParagraphFormat(const QTextBlock& block) {
         m_out += "\\qj";
     else if (align & Qt::AlignRight)
         m_out += "\\qr";
-    if (format.leftMargin() != 0)
-        number("li", PixelsToTwips(format.leftMargin()));
-    if (format.rightMargin() != 0)
-        number("ri", PixelsToTwips(format.rightMargin()));
-    if (format.textIndent() != 0)
-        number("fi", PixelsToTwips(format.textIndent()));
-    if (format.topMargin() != 0)
-        number("sb", PixelsToTwips(format.topMargin()));
-    if (format.bottomMargin() != 0)
-        number("sa", PixelsToTwips(format.bottomMargin()));
-
-    if (format.hasProperty(LineSpacingRule)) {
-        const int rule = format.intProperty(LineSpacingRule);
-        const int sl = format.intProperty(LineSpacing);
-        number("sl", sl);
-        number("slmult", rule == lsOneAndHalf || rule == lsDouble || rule == lsMultiple ? 1 : 0);
-    } else if (format.hasProperty(QTextFormat::LineHeightType)) {
-        const double height = format.lineHeight();
-        switch (format.lineHeightType()) {
-            case QTextBlockFormat::ProportionalHeight:
-                if (std::lround(height) != 100) {
-                    number("sl", std::lround(height * 240 / 100));
-                    m_out += "\\slmult1";
-                }
-                break;
-            case QTextBlockFormat::FixedHeight:
-                number("sl", -PixelsToTwips(height));
-                m_out += "\\slmult0";
-                break;
-            case QTextBlockFormat::MinimumHeight:
-                number("sl", PixelsToTwips(height));
-                m_out += "\\slmult0";
-                break;
-            default:
-                break;
-        }
+    const ParagraphTwips geometry = ParagraphTwipsOf(format);
+    if (geometry.Left != 0)
+        number("li", geometry.Left);
+    if (geometry.Right != 0)
+        number("ri", geometry.Right);
+    if (geometry.First != 0)
+        number("fi", geometry.First);
+    if (geometry.Before != 0)
+        number("sb", geometry.Before);
+    if (geometry.After != 0)
+        number("sa", geometry.After);
+    if (geometry.LineSpacing != 0) {
+        number("sl", geometry.LineSpacing);
+        number("slmult", geometry.LineMultiple ? 1 : 0);
     }
 
     const QList<QTextOption::Tab> tabs = format.tabPositions();

@@ -4,6 +4,7 @@
 #include "FileDialogAnswerer.h"
 #include "IniFile.h"
 #include "MessageBoxAnswerer.h"
+#include "ParagraphDefaults.h"
 #include "QuilIniConverter.h"
 #include "RtfReader.h"
 #include "TMainForm.h"
@@ -18,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -471,6 +473,62 @@ private slots:
         type(QStringLiteral("y"));
         QCOMPARE(m_window->windowTitle(),
                  kTitle + " - " + path(QStringLiteral("c.rtf")) + " (Modified)");
+    }
+
+    // The paragraph defaults of a new text give the same paragraph as the RTF that states
+    // them: left indent for every line, first-line offset from it, points as points.
+    void paragraphDefaultsUseTheCodecGeometry_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<int>("spacing");
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("hanging indent, exact spacing")
+            << 36 << -18 << int(lsSpecified) << 18
+            << QByteArray("\\li720\\ri360\\fi-360\\sb120\\sa240\\sl-360\\slmult0");
+        QTest::newRow("indented first line, at least")
+            << 0 << 24 << int(lsSpecifiedOrMore) << 14
+            << QByteArray("\\ri360\\fi480\\sb120\\sa240\\sl280\\slmult0");
+        QTest::newRow("double spacing")
+            << 72 << 0 << int(lsDouble) << 0
+            << QByteArray("\\li1440\\ri360\\sb120\\sa240\\sl480\\slmult1");
+    }
+    void paragraphDefaultsUseTheCodecGeometry() {
+        QFETCH(int, left);
+        QFETCH(int, first);
+        QFETCH(int, rule);
+        QFETCH(int, spacing);
+        QFETCH(QByteArray, rtf);
+        ParagraphDefaults p;
+        p.LeftIndent = left;
+        p.FirstIndent = first;
+        p.RightIndent = 18;
+        p.SpaceBefore = 6;
+        p.SpaceAfter = 12;
+        p.LineSpacingRule = TLineSpacingRule(rule);
+        p.LineSpacing = spacing;
+        settings()->SetParaDefaults(p);
+        text()->OpenEditorFile(QString());
+
+        QTextDocument stated;
+        QVERIFY(RtfReader::Read("{\\rtf1\\ansi\\pard" + rtf + " x\\par}", &stated).Ok);
+        const QTextBlockFormat want = stated.firstBlock().blockFormat();
+        const QTextBlockFormat got = editor()->document()->firstBlock().blockFormat();
+        QCOMPARE(got.leftMargin(), want.leftMargin());
+        QCOMPARE(got.textIndent(), want.textIndent());
+        QCOMPARE(got.rightMargin(), want.rightMargin());
+        QCOMPARE(got.topMargin(), want.topMargin());
+        QCOMPARE(got.bottomMargin(), want.bottomMargin());
+        QCOMPARE(got.lineHeightType(), want.lineHeightType());
+        QCOMPARE(got.lineHeight(), want.lineHeight());
+
+        type(QStringLiteral("x"));
+        FileDialogAnswerer dialogs({path(QStringLiteral("para.rtf"))});
+        QVERIFY(text()->DoTextSave());
+        QVERIFY(readFile(path(QStringLiteral("para.rtf"))).contains("\\pard" + rtf));
+        // and the paragraph read back as defaults gives the same eight values
+        settings()->SaveParaDefaults();
+        QVERIFY(settings()->ParaDefaults() == p);
     }
 };
 
