@@ -273,13 +273,19 @@ private slots:
         QMenu& setMenu = *contextMenu.actions()[1]->menu();
         QCOMPARE(insertMenu.title(), QString("&Insert quick text"));
         QCOMPARE(setMenu.title(), QString("S&et quick text"));
-        QCOMPARE(insertMenu.actions(), m_controller->InsertTextActions());
-        const auto& insert = m_controller->InsertTextActions();
-        QCOMPARE(insert[1]->text(), "&1 " + fifty.left(36) + " (...)");
-        QCOMPARE(insert[2]->text(), "&2 " + fifty.left(40) + " (...)");
-        QVERIFY(insert[1]->isVisible());
-        QVERIFY(!insert[0]->isVisible());
+        // Only the slots with a text have an entry; the commands themselves all stay
+        // available, so that Alt+N works once its slot gets a text.
+        QStringList entries;
+        for (QAction* entry : insertMenu.actions())
+            entries << entry->text();
+        QCOMPARE(entries, (QStringList{"&1 " + fifty.left(36) + " (...)",
+                                       "&2 " + fifty.left(40) + " (...)"}));
+        for (QAction* command : m_controller->InsertTextActions())
+            QVERIFY(command->isVisible() && command->isEnabled());
         QVERIFY(!setMenu.isEnabled());
+
+        insertMenu.actions()[1]->trigger();
+        QCOMPARE(m_editor->toPlainText(), fifty);
 
         m_editor->setPlainText("x");
         m_editor->selectAll();

@@ -14,8 +14,8 @@ TPellRichEdit::TPellRichEdit(QWidget* parent) : QTextEdit(parent) {
     setTabChangesFocus(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No maximum block count: setting one, even 0, switches undo off for good.
     document()->setUndoRedoEnabled(true);
-    document()->setMaximumBlockCount(0);
 }
 
 void TPellRichEdit::SetExportExtension(int index) {

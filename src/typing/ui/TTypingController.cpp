@@ -8,6 +8,7 @@
 #include "QuickTextCoding.h"
 #include "TEditAutoCorrectionsForm.h"
 #include "TSettingsManager.h"
+#include "UndoSteps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,7 +172,8 @@ bool TTypingController::EditorKeyPress(QChar key) {
         m_settings.SetTimerPaused(false);
         emit projectTimerResumed();
     }
-    if (m_hooks.scrollLockOn && m_hooks.scrollLockOn()) {
+    // A read-only text is never changed, so no word is corrected and no use is counted.
+    if (m_editor->isReadOnly() || (m_hooks.scrollLockOn && m_hooks.scrollLockOn())) {
         return true;
     }
     if (m_editor->textCursor().hasSelection() || !IsWordEndingKey(key)) {
@@ -214,7 +216,7 @@ void TTypingController::replaceWord(int end, int oldLength, const QString& newTe
         QTextCursor range(m_editor->document());
         range.setPosition(end - oldLength);
         range.setPosition(end, QTextCursor::KeepAnchor);
-        range.insertText(newText);
+        InsertAsOneUndoStep(range, newText);
 
         QTextCursor moved = m_editor->textCursor();
         moved.setPosition(caret + int(newText.size()) - oldLength);
@@ -248,7 +250,7 @@ void TTypingController::warn() {
 
 void TTypingController::insertAtCaret(const QString& text) {
     QTextCursor cursor = m_editor->textCursor();
-    cursor.insertText(toDocumentText(text));
+    InsertAsOneUndoStep(cursor, toDocumentText(text));
     m_editor->setTextCursor(cursor);
 }
 
@@ -260,6 +262,9 @@ QString TTypingController::selectionAsPlainText() const {
 }
 
 void TTypingController::InsertQuickText(int slot) {
+    if (m_editor->isReadOnly()) {
+        return;
+    }
     const QString text = DecodeQuickText(m_settings.GetQuickText(slot));
     if (!text.isEmpty()) {
         insertAtCaret(text);
@@ -271,12 +276,17 @@ void TTypingController::SetQuickTextFromSelection(int slot) {
 }
 
 void TTypingController::InsertAutoText() {
+    // Checked before the text is built: building it moves the counter on.
+    if (m_editor->isReadOnly()) {
+        return;
+    }
     insertAtCaret(ExpandAutoText(m_settings.InsertFileDefinition(), m_settings.PictFile(),
                                  [this] { return m_settings.CounterToString(); }));
 }
 
 bool TTypingController::InsertAutoTextOnNewImage() {
-    if (!m_settings.InsertFileOnNextImage() || (m_hooks.scrollLockOn && m_hooks.scrollLockOn())) {
+    if (!m_settings.InsertFileOnNextImage() || m_editor->isReadOnly() ||
+        (m_hooks.scrollLockOn && m_hooks.scrollLockOn())) {
         return false;
     }
     {
@@ -291,25 +301,22 @@ bool TTypingController::InsertAutoTextOnNewImage() {
 }
 
 void TTypingController::FillQuickTextMenus(QMenu* insertMenu, QMenu* setMenu) {
+    // The menu shows entries of its own: the commands themselves are never hidden or
+    // disabled, so Alt+N works the moment its slot has a text.
     const bool hasSelection = m_editor->textCursor().hasSelection();
-    for (int slot = 0; slot <= 9; ++slot) {
-        const QString text = DecodeQuickText(m_settings.GetQuickText(slot));
-        QAction* insert = m_insertTextActions[slot];
-        insert->setVisible(!text.isEmpty());
-        insert->setEnabled(!text.isEmpty());
-        if (!text.isEmpty()) {
-            insert->setText(QuickTextCaption(slot, text));
-        }
-        QAction* set = m_setTextActions[slot];
-        if (hasSelection) {
-            set->setText(QuickTextCaption(slot, text));
-            set->setVisible(true);
-            set->setEnabled(true);
-        }
-    }
     if (insertMenu) {
         insertMenu->clear();
-        insertMenu->addActions(m_insertTextActions);
+    }
+    for (int slot = 0; slot <= 9; ++slot) {
+        const QString text = DecodeQuickText(m_settings.GetQuickText(slot));
+        if (insertMenu && !text.isEmpty()) {
+            QAction* entry = insertMenu->addAction(QuickTextCaption(slot, text));
+            entry->setObjectName(QStringLiteral("InsertText%1Entry").arg(slot));
+            connect(entry, &QAction::triggered, m_insertTextActions[slot], &QAction::trigger);
+        }
+        if (hasSelection) {
+            m_setTextActions[slot]->setText(QuickTextCaption(slot, text));
+        }
     }
     if (setMenu) {
         setMenu->clear();
