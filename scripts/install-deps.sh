@@ -15,7 +15,7 @@ packages=(
   openssl xdg-utils
   libbenchmark-dev clang libclang-rt-14-dev
   libvips-dev libpixman-1-dev
-  xvfb xauth fonts-dejavu-core
+  libfontconfig-dev xvfb xauth fonts-dejavu-core
 )
 if [ $# -gt 0 ]; then
   packages=("$@")

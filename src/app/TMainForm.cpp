@@ -35,7 +35,6 @@ const QString topKey = QStringLiteral("WindowTop");
 const QString widthKey = QStringLiteral("WindowWidth");
 const QString heightKey = QStringLiteral("WindowHeight");
 const QString maximizedKey = QStringLiteral("WindowMaximized");
-const QString defaultFontKey = QStringLiteral("EditorDefaultFont");
 const QString readOnlyKey = QStringLiteral("EditorReadOnly");
 
 }  // namespace
@@ -256,12 +255,6 @@ void TMainForm::restorePlacement() {
     }
     if (m_storage.ReadBoolNonZero(maximizedKey, false))
         setWindowState(windowState() | Qt::WindowMaximized);
-    const QString font = m_storage.ReadString(defaultFontKey);
-    if (!font.isEmpty()) {
-        QFont f;
-        if (f.fromString(font))
-            m_editor->document()->setDefaultFont(f);
-    }
     m_editor->setReadOnly(m_storage.ReadBoolNonZero(readOnlyKey, false));
 }
 
@@ -272,7 +265,6 @@ void TMainForm::savePlacement() {
     m_storage.WriteInteger(widthKey, r.width());
     m_storage.WriteInteger(heightKey, r.height());
     m_storage.WriteBool(maximizedKey, isMaximized());
-    m_storage.WriteString(defaultFontKey, m_editor->document()->defaultFont().toString());
     m_storage.WriteBool(readOnlyKey, m_editor->isReadOnly());
 }
 

@@ -14,6 +14,7 @@ public:
     int Count() const { return static_cast<int>(m_converters.size()); }
     const TTextConverter* At(int index) const;
     const TTextConverter* Default() const { return m_converters.front().get(); }
+    const TTextConverter* PlainText() const { return m_converters[1].get(); }
 
     // With exportIndex >= 0 and kind Export, the converter at that index when it can
     // export and accepts the file; otherwise the first converter that handles the file's

@@ -67,15 +67,21 @@ TextSaveResult TextFileSaver::Save(const QString& fileName, const QByteArray& da
 
     struct stat old = {};
     const bool exists = ::stat(path.constData(), &old) == 0;
-    if (exists && TTextFileLock::IsInUse(target, lock))
-        return {TextSaveResult::CreateFailed, QStringLiteral("the file is locked")};
+    if (exists && TTextFileLock::IsInUse(target, lock)) {
+        // Held by someone else, or not writable at all: the user is told which.
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return {TextSaveResult::CreateFailed, systemError()};
+        ::close(fd);
+        return {TextSaveResult::CreateFailed, QStringLiteral("the file is locked"), true};
+    }
 
     QByteArray temp = folder + "/." + QFile::encodeName(QFileInfo(target).fileName()) + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return {TextSaveResult::CreateFailed, systemError()};
-    auto fail = [&](TextSaveResult::Status status) {
-        const TextSaveResult result{status, systemError()};
+    auto fail = [&](TextSaveResult::Status status, bool inUse = false) {
+        const TextSaveResult result{status, systemError(), inUse};
         ::close(fd);
         ::unlink(temp.constData());
         return result;
@@ -93,7 +99,7 @@ TextSaveResult TextFileSaver::Save(const QString& fileName, const QByteArray& da
         struct stat st = {};
         if (::lstat(backup.constData(), &st) == 0) {
             if (TTextFileLock::IsInUse(backupName, lock))
-                return fail(TextSaveResult::BackupFailed);
+                return fail(TextSaveResult::BackupFailed, true);
             if (::unlink(backup.constData()) != 0 && errno != ENOENT)
                 return fail(TextSaveResult::BackupFailed);
         }

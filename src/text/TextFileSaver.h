@@ -11,7 +11,8 @@ class TTextFileLock;
 struct TextSaveResult {
     enum Status { Saved, BackupFailed, CreateFailed };
     Status Result = Saved;
-    QString Detail;  // the system's reason, for diagnostics
+    QString Detail;      // the system's reason, as the system words it
+    bool InUse = false;  // the file or its backup is held by another program
     bool Ok() const { return Result == Saved; }
 };
 

@@ -14,8 +14,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,21 @@ void writeRtf(const QString& name, const QString& text) {
     QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("{\\rtf1\\ansi " + text.toLatin1() + "}");
+}
+
+void writeBytes(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The family fontconfig names for "serif", asked the way a user would.
+QString fcMatchSerif() {
+    QProcess fcMatch;
+    fcMatch.start(QStringLiteral("fc-match"),
+                  {QStringLiteral("-f"), QStringLiteral("%{family[0]}"), QStringLiteral("serif")});
+    fcMatch.waitForFinished();
+    return QString::fromUtf8(fcMatch.readAllStandardOutput());
 }
 
 }  // namespace
@@ -473,6 +490,177 @@ private slots:
         type(QStringLiteral("y"));
         QCOMPARE(m_window->windowTitle(),
                  kTitle + " - " + path(QStringLiteral("c.rtf")) + " (Modified)");
+    }
+
+    // Loading a text, a new text and showing another image each start a fresh undo
+    // history: undo never brings back the text of another file.
+    void loadingOrTurningAPageStartsAFreshUndoHistory() {
+        writeRtf(path(QStringLiteral("a.rtf")), QStringLiteral("old"));
+        type(QStringLiteral("typed before"));
+        QVERIFY(editor()->document()->isUndoAvailable());
+        MessageBoxAnswerer boxes({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+        text()->OpenEditorFile(path(QStringLiteral("a.rtf")));
+        QVERIFY(!editor()->document()->isUndoAvailable());
+        QTest::keySequence(editor(), QKeySequence::Undo);
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("old"));
+
+        settings()->SetEachPhotoApart(true);
+        editor()->moveCursor(QTextCursor::End);
+        type(QStringLiteral(" new"));
+        QVERIFY(showImage(QStringLiteral("b.jpg")));
+        QVERIFY(!editor()->document()->isUndoAvailable());
+        QTest::keySequence(editor(), QKeySequence::Undo);
+        QCOMPARE(editor()->toPlainText(), QString());
+
+        type(QStringLiteral("page b"));
+        text()->FileNewActnExecute();
+        QVERIFY(!editor()->document()->isUndoAvailable());
+        QVERIFY(!text()->TextModified());
+    }
+
+    // An untitled text is offered a real name, in a folder beside its pages or the user's
+    // documents, never a hidden ".rtf" in the folder the program was started from.
+    void untitledTextIsNeverOfferedAHiddenName_data() {
+        QTest::addColumn<int>("defaultNameOfFile");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("empty first line") << 0 << ""
+                                          << ""
+                                          << "untitled.rtf";
+        QTest::newRow("first line of punctuation") << 0 << "...:"
+                                                   << ""
+                                                   << "untitled.rtf";
+        QTest::newRow("empty first line, an image shown") << 0 << ""
+                                                          << "scan 7.jpg"
+                                                          << "scan 7.rtf";
+        QTest::newRow("image name without an image") << 1 << "Letter"
+                                                     << ""
+                                                     << "Letter.rtf";
+        QTest::newRow("image name, nothing at all") << 1 << ""
+                                                    << ""
+                                                    << "untitled.rtf";
+    }
+    void untitledTextIsNeverOfferedAHiddenName() {
+        QFETCH(int, defaultNameOfFile);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, image);
+        QFETCH(QString, proposed);
+        QDir().mkpath(path(QStringLiteral("started-here")));
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(path(QStringLiteral("started-here")));
+        // an untouched new text is not modified
+        QCOMPARE(m_window->windowTitle(), kTitle + QStringLiteral(" - (new)"));
+        settings()->SetDefaultNameOfFile(defaultNameOfFile);
+        settings()->SetPictFile(image.isEmpty() ? QString() : path(image));
+        type(firstLine);
+        type(QStringLiteral("\r"));
+        FileDialogAnswerer dialogs({QString()});
+        QVERIFY(!text()->DoTextSave());
+        QDir::setCurrent(before);
+        QCOMPARE(dialogs.seen().size(), size_t(1));
+        QCOMPARE(dialogs.seen()[0].proposed, proposed);
+        QVERIFY(dialogs.seen()[0].directory != path(QStringLiteral("started-here")));
+        if (!image.isEmpty())
+            QCOMPARE(dialogs.seen()[0].directory, m_dir->path());
+        QVERIFY(QDir(path(QStringLiteral("started-here")))
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // One odd paired file does not stop the walk through the pages: an empty file opens as
+    // an empty text bound to it, and a file that is not RTF opens as plain text, says so
+    // once, and keeps its original as the backup at the first save.
+    void emptyOrForeignPairedFileStillOpens_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("empty") << QByteArray() << "" << 0;
+        QTest::newRow("plain text") << QByteArray("Plain words\n") << "Plain words\n" << 1;
+    }
+    void emptyOrForeignPairedFileStillOpens() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, shown);
+        QFETCH(int, messages);
+        settings()->SetEachPhotoApart(true);
+        settings()->SetSaveDontAsk(true);
+        settings()->SetMakeBackup(false);
+        writeRtf(path(QStringLiteral("a.rtf")), QStringLiteral("page a"));
+        writeBytes(path(QStringLiteral("b.rtf")), content);
+        MessageBoxAnswerer boxes({});
+        QVERIFY(showImage(QStringLiteral("a.jpg")));
+        for (int pass = 0; pass < 2; ++pass) {  // there, back, and there again
+            QVERIFY(showImage(QStringLiteral("b.jpg")));
+            QCOMPARE(editor()->toPlainText(), shown);
+            QCOMPARE(text()->EditFile(), path(QStringLiteral("b.rtf")));
+            QVERIFY(!text()->NewFile);
+            QVERIFY(!text()->TextModified());
+            QVERIFY(showImage(QStringLiteral("a.jpg")));
+        }
+        QCOMPARE(int(boxes.seen().size()), messages);
+        if (messages)
+            QVERIFY(boxes.seen()[0].text.contains(path(QStringLiteral("b.rtf"))));
+
+        QVERIFY(showImage(QStringLiteral("b.jpg")));
+        editor()->moveCursor(QTextCursor::End);
+        type(QStringLiteral("typed"));
+        QVERIFY(text()->DoTextSave());
+        QCOMPARE(rtfText(path(QStringLiteral("b.rtf"))), shown + QStringLiteral("typed"));
+        QCOMPARE(QFile::exists(path(QStringLiteral("b.~rtf"))), !content.isEmpty());
+        if (!content.isEmpty()) {
+            QCOMPARE(readFile(path(QStringLiteral("b.~rtf"))), content);
+            type(QStringLiteral(" again"));  // backups are off: the original stays
+            QVERIFY(text()->DoTextSave());
+            QCOMPARE(readFile(path(QStringLiteral("b.~rtf"))), content);
+        }
+    }
+
+    // A new text is typed in one real serif font at 12 points, the one fontconfig names,
+    // and it is saved and read back in that same font.
+    void newTextIsShownAndSavedInTheSystemSerif() {
+        const QString serif = fcMatchSerif();
+        QVERIFY(!serif.isEmpty());
+        type(QStringLiteral("Serif words"));
+        type(QStringLiteral("\rsecond line"));
+        const auto fontAt = [this](int position) {
+            QTextCursor cursor(editor()->document());
+            cursor.setPosition(position);
+            return cursor.charFormat().font();
+        };
+        for (int position : {1, 15}) {
+            QCOMPARE(QFontInfo(fontAt(position)).family(), serif);
+            QCOMPARE(fontAt(position).pointSizeF(), 12.0);
+        }
+        FileDialogAnswerer dialogs({path(QStringLiteral("serif.rtf"))});
+        QVERIFY(text()->DoTextSave());
+        text()->OpenEditorFile(QString());
+        text()->OpenEditorFile(path(QStringLiteral("serif.rtf")));
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("Serif words\nsecond line"));
+        for (int position : {1, 15}) {
+            QCOMPARE(fontAt(position).family(), serif);
+            QCOMPARE(fontAt(position).pointSizeF(), 12.0);
+        }
+        // A stored font that is no installed family (the old "Sans Serif" alias) is not
+        // used; the settings file then names the font new texts really get.
+        QVERIFY(m_window->close());
+        m_window.reset();
+        IniFile ini;
+        QCOMPARE(ini.load(m_location.IniFilePath).status, IniFile::LoadStatus::Ok);
+        ini.setValue(QStringLiteral("TMainForm"), QStringLiteral("EditorDefaultFont"),
+                     QStringLiteral("Sans Serif,9,-1,5,400,0,0,0,0,0"));
+        QVERIFY(ini.save(m_location.IniFilePath));
+        startWindow();
+        type(QStringLiteral("x"));
+        QCOMPARE(QFontInfo(fontAt(1)).family(), serif);
+        QCOMPARE(fontAt(1).pointSizeF(), 12.0);
+        editor()->document()->setModified(false);
+        QVERIFY(m_window->close());
+        m_window.reset();
+        IniFile written;
+        QCOMPARE(written.load(m_location.IniFilePath).status, IniFile::LoadStatus::Ok);
+        QCOMPARE(written.value(QStringLiteral("TMainForm"), QStringLiteral("EditorDefaultFont"))
+                     .value_or(QString())
+                     .section(QLatin1Char(','), 0, 0),
+                 serif);
     }
 
     // The paragraph defaults of a new text give the same paragraph as the RTF that states

@@ -31,7 +31,10 @@ bool TPellRichEdit::TestFileInUse(const QString& fileName) const {
     return TTextFileLock::IsInUse(fileName, &m_lock);
 }
 
-TConvertResult TPellRichEdit::LoadFromFile(const QString& fileName) {
+TConvertResult TPellRichEdit::LoadFromFile(const QString& fileName, bool plainTextFallback,
+                                           bool* readAsPlain) {
+    if (readAsPlain)
+        *readAsPlain = false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         return {false, QCoreApplication::translate("TPellRichEdit", "It cannot be read: %1")
@@ -39,10 +42,26 @@ TConvertResult TPellRichEdit::LoadFromFile(const QString& fileName) {
     }
     const QByteArray data = file.readAll();
     const TTextConverter* converter = GetConverter(fileName, TConverterKind::Import, data);
-    const TConvertResult result = converter->Read(data, document());
+    if (plainTextFallback && !data.isEmpty() && !converter->IsFormat(data)) {
+        converter = m_converters.PlainText();
+        if (readAsPlain)
+            *readAsPlain = true;
+    }
+    TConvertResult result;
+    if (data.isEmpty()) {
+        // Nothing to convert: an empty file is an empty text in any format.
+        const bool undo = document()->isUndoRedoEnabled();
+        document()->setUndoRedoEnabled(false);
+        document()->clear();
+        document()->setUndoRedoEnabled(undo);
+        result.Ok = true;
+    } else {
+        result = converter->Read(data, document());
+    }
     if (result.Ok) {
         if (!m_lock.Holds(fileName))
             m_lock.Hold(fileName);
+        StartFreshHistory();
         SetModified(false);
     }
     return result;
@@ -60,6 +79,10 @@ bool TPellRichEdit::Modified() const {
 
 void TPellRichEdit::SetModified(bool modified) {
     document()->setModified(modified);
+}
+
+void TPellRichEdit::StartFreshHistory() {
+    document()->clearUndoRedoStacks();
 }
 
 void TPellRichEdit::keyPressEvent(QKeyEvent* event) {

@@ -28,8 +28,12 @@ public:
     bool TestFileInUse(const QString& fileName) const;
 
     // Reads the file through its import converter. On failure the text stays as it was.
-    // On success the editor holds the file's lock (when it can be had).
-    TConvertResult LoadFromFile(const QString& fileName);
+    // On success the editor holds the file's lock (when it can be had) and the undo history
+    // starts afresh. An empty file is an empty text. With plainTextFallback, a file whose
+    // content is not in the format its extension names is read as plain text, and
+    // *readAsPlain says so.
+    TConvertResult LoadFromFile(const QString& fileName, bool plainTextFallback = false,
+                                bool* readAsPlain = nullptr);
     // Writes through the export converter, safely; the lock then holds the new file.
     TextSaveResult SaveToFile(const QString& fileName, bool makeBackup);
     // Lets go of the held file (a new text, or a text bound to a file not yet written).
@@ -38,6 +42,8 @@ public:
 
     bool Modified() const;
     void SetModified(bool modified);
+    // Forgets what undo and redo could take back (a text loaded or started anew).
+    void StartFreshHistory();
 
 protected:
     // Enter always starts a new paragraph in the current paragraph's format. Qt's own

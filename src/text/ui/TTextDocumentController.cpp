@@ -2,6 +2,7 @@
 // that without losing what the user typed.
 #include "TTextDocumentController.h"
 
+#include "DefaultTextFont.h"
 #include "IniStorage.h"
 #include "PellUtils.h"
 #include "TPellRichEdit.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -51,6 +53,8 @@ QString nameOf(const QString& fileName) {
     return fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+const QString defaultFontKey = QStringLiteral("EditorDefaultFont");
+
 }  // namespace
 
 TTextDocumentController::TTextDocumentController(TPellRichEdit* editor, TSettingsManager* settings,
@@ -58,6 +62,11 @@ TTextDocumentController::TTextDocumentController(TPellRichEdit* editor, TSetting
                                                  QObject* parent)
     : QObject(parent), m_editor(editor), m_settings(settings), m_storage(storage), m_host(host) {
     m_recent.Load(*m_storage);
+    const QString storedFont = m_storage->ReadString(defaultFontKey);
+    m_defaultFont = DefaultTextFont::Resolve(storedFont);
+    if (m_defaultFont.toString() != storedFont)
+        m_storage->WriteString(defaultFontKey, m_defaultFont.toString());
+    m_editor->document()->setDefaultFont(m_defaultFont);
     m_reopenMenu = new QMenu(m_host->HostWindow());
     m_reopenMenu->setObjectName(QStringLiteral("ReopenMenu"));
     m_reopenMenu->setTitle(tr("&Reopen"));
@@ -101,28 +110,48 @@ QMessageBox::StandardButton TTextDocumentController::ask(const QString& text,
 // ---------------------------------------------------------------------------------------
 // Loading and pairing
 
+void TTextDocumentController::SetDefaultFont(const QFont& font) {
+    m_defaultFont = font;
+    m_storage->WriteString(defaultFontKey, font.toString());
+}
+
+void TTextDocumentController::applyNewTextFormat() {
+    const QTextCharFormat format = DefaultTextFont::CharFormatOf(m_defaultFont);
+    QTextCursor cursor(m_editor->document());
+    cursor.setBlockCharFormat(format);
+    m_editor->setCurrentCharFormat(format);
+    m_settings->UseParaDefaults();
+}
+
 void TTextDocumentController::startNewText(const QString& AFile, bool bound) {
     m_editor->ReleaseFile();
     m_editor->clear();
-    m_editor->setCurrentCharFormat(QTextCharFormat());
-    m_settings->UseParaDefaults();
+    applyNewTextFormat();
     if (bound) {
         m_settings->SetEditFile(AFile);
         NewFile = false;
-        m_editor->SetModified(false);
         addRecent(AFile);
     } else {
         m_settings->SetEditFile(NewFileMarker());
         NewFile = true;
-        m_editor->SetModified(false);
     }
+    // Setting up the empty text is nothing the user could want to undo.
+    m_editor->StartFreshHistory();
+    m_editor->SetModified(false);
 }
 
 bool TTextDocumentController::EditorLoadFileOrNew(const QString& AFile, bool RestorePosition,
                                                   bool OpenAnother, bool IgnoreNotExisting) {
+    return loadFileOrNew(AFile, RestorePosition, OpenAnother, IgnoreNotExisting, false);
+}
+
+bool TTextDocumentController::loadFileOrNew(const QString& AFile, bool RestorePosition,
+                                            bool OpenAnother, bool IgnoreNotExisting,
+                                            bool plainTextFallback) {
     const auto loadMessage = [&](const QString& reason) {
         return fillPlaceholders(tr("Cannot load textfile %s.\n%s"), {AFile, reason});
     };
+    m_keepOriginalOf.clear();
     if (AFile.isEmpty()) {
         // An empty name never binds: a bound text must have a file to be saved to.
         startNewText(AFile, false);
@@ -134,11 +163,18 @@ bool TTextDocumentController::EditorLoadFileOrNew(const QString& AFile, bool Res
         warn(loadMessage(tr("It is in use by another program!")), tr("Error loading textfile"));
         return false;
     } else {
-        const TConvertResult loaded = m_editor->LoadFromFile(AFile);
+        bool readAsPlain = false;
+        const TConvertResult loaded =
+            m_editor->LoadFromFile(AFile, plainTextFallback, &readAsPlain);
         if (!loaded.Ok) {
             // The text in the editor stays as it was, with its own file.
             warn(loadMessage(loaded.Error), tr("Error loading textfile"));
             return false;
+        }
+        if (m_editor->document()->isEmpty()) {
+            // An empty file starts like a new text bound to it.
+            applyNewTextFormat();
+            m_editor->StartFreshHistory();
         }
         m_settings->SetEditFile(AFile);
         NewFile = false;
@@ -157,10 +193,25 @@ bool TTextDocumentController::EditorLoadFileOrNew(const QString& AFile, bool Res
             addRecent(AFile);
         }
         m_editor->SetModified(false);
+        if (readAsPlain) {
+            m_keepOriginalOf = AFile;
+            tellReadAsPlainText(AFile);
+        }
     }
     setReadOnly(false);
     UpdateCaption();
     return true;
+}
+
+void TTextDocumentController::tellReadAsPlainText(const QString& fileName) {
+    if (m_toldReadAsPlain.contains(fileName))
+        return;
+    m_toldReadAsPlain.insert(fileName);
+    ShowMessageBox(m_host->HostWindow(),
+                   tr("The textfile %1 is not in rich text format. It was opened as plain "
+                      "text.\nWhen it is saved, the original is kept as %2.")
+                       .arg(fileName, TextFileNames::BackupFileName(fileName)),
+                   tr("Textfile opened as plain text"), QMessageBox::Information);
 }
 
 bool TTextDocumentController::EditorSyncPicFile(const QString& APicFile) {
@@ -172,7 +223,9 @@ bool TTextDocumentController::EditorSyncPicFile(const QString& APicFile) {
     } else {
         paired = TextFileNames::PairedTextFile(APicFile, false, QString());
     }
-    const bool ok = EditorLoadFileOrNew(paired, false, false, true);
+    // A paired file that is not RTF still opens, as plain text: one odd file must not
+    // stop the walk through the images.
+    const bool ok = loadFileOrNew(paired, false, false, true, true);
     if (ok)
         m_settings->SetEditFile(paired);
     return ok;
@@ -250,20 +303,34 @@ bool TTextDocumentController::DoTextSave() {
     return NewFile ? DoSaveAs() : DoActualTextSave();
 }
 
+QString TTextDocumentController::saveFailureReason(const TextSaveResult& result) const {
+    if (!result.InUse)
+        return result.Detail;
+    return result.Result == TextSaveResult::BackupFailed
+               ? tr("The old backup is in use by another program. Close it there and then try "
+                    "to save again.")
+               : tr("It is in use by another program. Close it there and then try to save "
+                    "again.");
+}
+
 bool TTextDocumentController::DoActualTextSave() {
-    const TextSaveResult result = m_editor->SaveToFile(EditFile(), m_settings->MakeBackup());
+    const QString file = EditFile();
+    const bool keepOriginal = !m_keepOriginalOf.isEmpty() && m_keepOriginalOf == file;
+    const TextSaveResult result =
+        m_editor->SaveToFile(file, m_settings->MakeBackup() || keepOriginal);
     if (result.Result == TextSaveResult::BackupFailed) {
-        warn(tr("Couldn't make a backup. Your file was not saved! Possibly the old backup is in "
-                "use by another program. Close it there and then try to save again."),
+        warn(tr("Couldn't make the backup %1. Your file was not saved!\n%2")
+                 .arg(TextFileNames::BackupFileName(file), saveFailureReason(result)),
              tr("Error making backup"));
         return false;
     }
     if (result.Result == TextSaveResult::CreateFailed) {
-        warn(tr("Couldn't Save file. Most likely it is in use by another program. Close it "
-                "there and then try to save again."),
+        warn(tr("Couldn't save file %1.\n%2").arg(file, saveFailureReason(result)),
              tr("Error saving file"));
         return false;
     }
+    if (keepOriginal)
+        m_keepOriginalOf.clear();
     m_editor->SetModified(false);
     UpdateCaption();
     return true;
@@ -272,10 +339,6 @@ bool TTextDocumentController::DoActualTextSave() {
 QString TTextDocumentController::proposedSaveName() const {
     if (!NewFile)
         return EditFile();
-    if (m_settings->DefaultNameOfFile() == 1) {
-        const QString pict = nameOf(m_settings->PictFile());
-        return TextFileNames::RemoveExtension(pict) + QStringLiteral(".rtf");
-    }
     // The first line as the editor shows it, wrapped or not.
     const QTextBlock first = m_editor->document()->begin();
     QString line = first.text();
@@ -283,7 +346,30 @@ QString TTextDocumentController::proposedSaveName() const {
         const QTextLine shown = layout->lineAt(0);
         line = line.mid(shown.textStart(), shown.textLength());
     }
-    return TextFileNames::CleanFileName(line) + QStringLiteral(".rtf");
+    const QString fromLine = TextFileNames::CleanFileName(line);
+    const QString fromImage = TextFileNames::RemoveExtension(nameOf(m_settings->PictFile()));
+    // A name that is only the extension would make a hidden file: the other source, then
+    // "untitled", take its place.
+    QString name = m_settings->DefaultNameOfFile() == 1 ? fromImage : fromLine;
+    if (name.trimmed().isEmpty())
+        name = m_settings->DefaultNameOfFile() == 1 ? fromLine : fromImage;
+    if (name.trimmed().isEmpty())
+        name = tr("untitled");
+    return name + QStringLiteral(".rtf");
+}
+
+QString TTextDocumentController::saveDialogFolder() const {
+    if (!NewFile)
+        return folderOf(EditFile());
+    // An untitled text is offered a place beside its pages, never the folder the program
+    // happened to be started from.
+    if (m_settings->SeparateDir() && QFileInfo(m_settings->RtfSaveDir()).isDir())
+        return m_settings->RtfSaveDir();
+    const QString pict = m_settings->PictFile();
+    if (!pict.isEmpty() && QFileInfo(folderOf(pict)).isDir())
+        return folderOf(pict);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 bool TTextDocumentController::DoSaveAs() {
@@ -298,7 +384,7 @@ bool TTextDocumentController::DoSaveAs() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({tr("Rich Text files") + QStringLiteral(" (*.rtf)")});
     dialog.setDefaultSuffix(QStringLiteral("rtf"));
-    const QString folder = NewFile ? QString() : folderOf(EditFile());
+    const QString folder = saveDialogFolder();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         dialog.setDirectory(folder);
     dialog.selectFile(nameOf(proposedSaveName()));

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "TRecentFiles.h"
+#include "TextFileSaver.h"
 
+#include <QFont>
 #include <QMessageBox>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 class IniStorage;
@@ -60,6 +63,10 @@ public:
     // Drops count from the end of the window's first showing on.
     void SetDropsAccepted(bool accepted) { m_dropsAccepted = accepted; }
 
+    // The font every new text starts in; kept in the settings file.
+    QFont DefaultFont() const { return m_defaultFont; }
+    void SetDefaultFont(const QFont& font);
+
     const TRecentFiles& RecentFiles() const { return m_recent; }
     // The "&Reopen" submenu, kept in step with the list.
     QMenu* ReopenMenu() const { return m_reopenMenu; }
@@ -74,7 +81,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool loadFileOrNew(const QString& AFile, bool RestorePosition, bool OpenAnother,
+                       bool IgnoreNotExisting, bool plainTextFallback);
     void startNewText(const QString& AFile, bool bound);
+    // The default font and the paragraph defaults, on an empty text.
+    void applyNewTextFormat();
+    void tellReadAsPlainText(const QString& fileName);
+    QString saveFailureReason(const TextSaveResult& result) const;
+    QString saveDialogFolder() const;
     void addRecent(const QString& fileName);
     void fillReopenMenu();
     void setReadOnly(bool readOnly);
@@ -90,6 +104,11 @@ private:
     TRecentFiles m_recent;
     QMenu* m_reopenMenu = nullptr;
     QTimer* m_autoSaveTimer = nullptr;
+    QFont m_defaultFont;
+    // A paired file that was not RTF and was read as plain text: its original is kept as
+    // the backup when it is first saved, whatever MakeBackup says.
+    QString m_keepOriginalOf;
+    QSet<QString> m_toldReadAsPlain;
     bool m_saving = false;
     bool m_inAutoSave = false;
     bool m_dropsAccepted = false;
