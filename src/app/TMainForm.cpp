@@ -303,6 +303,13 @@ void TMainForm::buildImageNavigator() {
         if (m_typing)
             m_typing->InsertAutoTextOnNewImage();
     };
+    // Until then, a killed program still knows its last page and text.
+    hooks.pageShown = [this] {
+        if (FStartUp)
+            return;
+        m_settings->SaveSettings();
+        m_storage.Flush();
+    };
     m_imageNavigator =
         new TImageNavigator(m_imgView, m_settings.get(), m_formats, m_editor, hooks, this);
     addToolBar(m_imageNavigator->ImageToolBar());

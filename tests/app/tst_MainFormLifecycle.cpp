@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "MessageBoxAnswerer.h"
 #include "QuilIniConverter.h"
+#include "TImageNavigator.h"
 #include "TMainForm.h"
 
 #include <QFile>
@@ -159,6 +160,42 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.GlobalSettings()->EditFile(), QString("(new)"));  // the untitled marker
         QVERIFY(w.windowTitle().endsWith("(new)"));
+        QVERIFY(w.close());
+    }
+
+    // A page turn writes the settings file, so that a program killed afterwards still
+    // starts at the page and text it was on.
+    void pageTurnWritesTheSettingsFile() {
+        const QString project = m_dir.filePath("project");
+        const QString sample = QStringLiteral(QUILLAN_SOURCE_DIR) + "/resources/sample/";
+        QDir().mkpath(project);
+        for (const char* page : {"page-01-register.jpg", "page-02-register-sideways.jpg"})
+            QVERIFY(QFile::copy(sample + page, project + "/" + page));
+        const IniLocation where = locate();
+        QFile f(where.IniFilePath);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("EachPhotoApart=1\nSaveDontAsk=1\nLastPictFile=" +
+                (project + "/page-01-register.jpg").toUtf8() +
+                "\nLastEditFile=" + (project + "/page-01-register.rtf").toUtf8() + "\n");
+        f.close();
+
+        TMainForm w(where, {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClicks(w.Editor(), "Page one");
+        w.ImageNavigator()->NextPictActnExecute();
+        QTRY_COMPARE(w.ImageNavigator()->ShownEntry(), project + "/page-02-register-sideways.jpg");
+        QTest::keyClicks(w.Editor(), "Page");
+
+        IniFile onDisk;  // read while the program still runs, as after a kill
+        QCOMPARE(onDisk.load(where.IniFilePath).status, IniFile::LoadStatus::Ok);
+        QCOMPARE(onDisk.value("TMainForm", "LastPictFile").value_or(QString()),
+                 project + "/page-02-register-sideways.jpg");
+        QCOMPARE(onDisk.value("TMainForm", "LastEditFile").value_or(QString()),
+                 project + "/page-02-register-sideways.rtf");
+        QCOMPARE(onDisk.value("TMainForm", "CurrentImagePage").value_or(QString()), QString("1"));
+        QVERIFY(QFile::exists(project + "/page-01-register.rtf"));
+        w.Editor()->document()->setModified(false);
         QVERIFY(w.close());
     }
 

@@ -564,6 +564,8 @@ bool TImageNavigator::LoadPict(const QString& fileName, int page) {
     UpdatePictSettings();
     FillPictList(QFileInfo(fileName).absolutePath());
     prefetchNeighbours();
+    if (m_hooks.pageShown)
+        m_hooks.pageShown();
     return true;
 }
 

@@ -41,6 +41,8 @@ struct TImageNavigatorHooks {
     bool* projectLoading = nullptr;
     bool* correcting = nullptr;
     TPellMouseMode* mouseMode = nullptr;
+    // A page was shown and made current (the settings then name it).
+    std::function<void()> pageShown;
     // The default beep (list ends, filter at 100 %); tests count it.
     std::function<void()> beep;
 };
