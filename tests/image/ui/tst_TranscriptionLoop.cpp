@@ -366,7 +366,8 @@ void tst_TranscriptionLoop::moveOnWrap() {
     TPellImgView* v = w->ImgView();
     const int y0 = v->VertImagePos();
     // Type until the line wraps.
-    const QFontMetrics fm(editor->font());
+    // Measured in the font the typed text gets (a new text's own, not the widget's).
+    const QFontMetrics fm(editor->currentFont());
     const int width = editor->viewport()->width();
     QString typed;
     while (fm.horizontalAdvance(typed + QStringLiteral("word ")) < width - 10)
