@@ -37,10 +37,12 @@ QAction* TCommandRegistry::add(const TCommand& command, bool placeholder) {
     const QString name = QLatin1String(command.name);
     auto existing = m_commands.find(name);
     if (existing != m_commands.end()) {
-        // Only a placeholder may be taken over, and only by the command itself.
-        Q_ASSERT_X(existing->placeholder && !placeholder, "TCommandRegistry::Register",
-                   command.name);
-        if (!existing->placeholder || placeholder)
+        // A placeholder for a command that is already built changes nothing, so the two may
+        // be registered in either order; a command registered twice is a programming error.
+        if (placeholder)
+            return existing->action;
+        Q_ASSERT_X(existing->placeholder, "TCommandRegistry::Register", command.name);
+        if (!existing->placeholder)
             return existing->action;
     }
 

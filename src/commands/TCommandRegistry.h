@@ -65,7 +65,8 @@ public:
     // placeholder, whose action is then taken over.
     QAction* Register(const TCommand& command, std::function<void()> handler);
     QAction* Register(const TCommand& command, std::function<void(bool checked)> handler);
-    // A command shown but not yet built: disabled until its controller registers it.
+    // A command shown but not yet built: disabled until its controller registers it. When the
+    // command is registered already, its action is returned unchanged.
     QAction* RegisterPlaceholder(const TCommand& command);
 
     // The action of a registered command; null when there is none.

@@ -134,6 +134,11 @@ private slots:
         QCOMPARE(registry.Names(), QStringList{"OptionsActn"});
         real->trigger();
         QCOMPARE(runs, 1);
+        // A placeholder that comes after the real command leaves it as it is.
+        QCOMPARE(registry.RegisterPlaceholder({.name = "OptionsActn", .category = "MiscActions"}),
+                 real);
+        QVERIFY(real->isEnabled());
+        QCOMPARE(real->toolTip(), QString("Options"));
     }
 
     void updateRulesRunTogether() {
