@@ -128,6 +128,28 @@ qint64 maxRatio(uint16_t compression, uint32_t width) {
     }
 }
 
+// Ink amounts (C M Y K, then any extra samples such as alpha, which plays no part in
+// drawing) to 0xFFRRGGBB, as libtiff's own RGBA reader mixes them; 16-bit samples are
+// rounded to 8 bits first.
+void cmykToRgb32(const uchar* in, quint32* out, uint32_t width, int samples, int bits) {
+    auto ink = [&](uint32_t x, int s) -> uint32_t {
+        const size_t i = size_t(x) * size_t(samples) + size_t(s);
+        if (bits == 16) {
+            uint16_t v;
+            std::memcpy(&v, in + 2 * i, 2);
+            return (uint32_t(v) * 255 + 32767) / 65535;
+        }
+        return in[i];
+    };
+    for (uint32_t x = 0; x < width; ++x) {
+        const uint32_t k = 255 - ink(x, 3);
+        const uint32_t r = k * (255 - ink(x, 0)) / 255;
+        const uint32_t g = k * (255 - ink(x, 1)) / 255;
+        const uint32_t b = k * (255 - ink(x, 2)) / 255;
+        out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
 }  // namespace
 
 TLoadResult TTIFFGraphic::Decode(const uchar* data, qint64 size, int index) {
@@ -190,18 +212,25 @@ TLoadResult TTIFFGraphic::Decode(const uchar* data, qint64 size, int index) {
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
     const bool grey =
         photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    uint16_t inkset = INKSET_CMYK;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_INKSET, &inkset);
+    // Four inks and any extra samples after them (print files often carry an alpha
+    // sample); libtiff's RGBA reader takes 8-bit inks only.
+    const bool cmyk = photometric == PHOTOMETRIC_SEPARATED && inkset == INKSET_CMYK &&
+                      samples >= 4 && (bits == 8 || bits == 16);
     // JPEG-compressed colour pages are stored as YCbCr; the JPEG library turns them into RGB
     // while decoding (as libtiff's RGBA reader would ask it to), so they take the RGB path.
     if (compression == COMPRESSION_JPEG && photometric == PHOTOMETRIC_YCBCR && bits == 8 &&
         samples == 3 && planar == PLANARCONFIG_CONTIG &&
         TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB))
         photometric = PHOTOMETRIC_RGB;
-    // Most archive scans: 8-bit grey or RGB, or bilevel, in strips. They are converted
-    // straight from the decoded strips, skipping libtiff's general RGBA path.
+    // Most archive scans: 8-bit grey or RGB, or bilevel, in strips; and CMYK print files.
+    // They are converted straight from the decoded strips, skipping libtiff's general RGBA
+    // path.
     if (!tiled && planar == PLANARCONFIG_CONTIG &&
         ((bits == 8 && samples == 1 && grey) ||
          (bits == 8 && samples >= 3 && samples <= 4 && photometric == PHOTOMETRIC_RGB) ||
-         (bits == 1 && samples == 1 && grey))) {
+         (bits == 1 && samples == 1 && grey) || cmyk)) {
         const bool grey8 = grey && PreferGrayscale8();
         if (TLoadResult res = AllocateImage(
                 width, height, grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
@@ -240,7 +269,9 @@ TLoadResult TTIFFGraphic::Decode(const uchar* data, qint64 size, int index) {
                     continue;
                 }
                 quint32* out = reinterpret_cast<quint32*>(m_image.scanLine(int(first + r)));
-                if (bits == 1) {
+                if (cmyk) {
+                    cmykToRgb32(in, out, width, samples, bits);
+                } else if (bits == 1) {
                     for (uint32_t x = 0; x < width; ++x)
                         out[x] = bilevel[(in[x >> 3] >> (7 - (x & 7))) & 1];
                 } else if (samples == 1 && whiteIsZero) {
@@ -272,6 +303,16 @@ TLoadResult TTIFFGraphic::Decode(const uchar* data, qint64 size, int index) {
             out[i] = 0xFF000000u | ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
         }
     };
+    // A layout that libtiff's RGBA reader accepts in principle but cannot draw (16-bit
+    // inks in planes, say) is unsupported, not damaged: its reads below would only report
+    // that they failed.
+    {
+        TIFFRGBAImage probe;
+        if (!TIFFRGBAImageBegin(&probe, tif.get(), 1, message))
+            return TLoadResult::Fail(TLoadFailure::UnsupportedColorDepth,
+                                     QString::fromLocal8Bit(message));
+        TIFFRGBAImageEnd(&probe);
+    }
     if (!tiled && orientation == ORIENTATION_TOPLEFT) {
         // Strip by strip through a small buffer, so that turning libtiff's byte order into
         // ours happens while the strip is still in the cache.
@@ -298,9 +339,6 @@ TLoadResult TTIFFGraphic::Decode(const uchar* data, qint64 size, int index) {
         m_orientation = orientation;
         return TLoadResult::Success();
     }
-    if (!TIFFRGBAImageOK(tif.get(), message))
-        return TLoadResult::Fail(TLoadFailure::UnsupportedColorDepth,
-                                 QString::fromLocal8Bit(message));
     TIFFRGBAImage img;
     if (!TIFFRGBAImageBegin(&img, tif.get(), 1, message))
         return TLoadResult::Fail(TLoadFailure::UnsupportedColorDepth,

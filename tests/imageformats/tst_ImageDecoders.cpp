@@ -96,6 +96,7 @@ private slots:
     void exifOrientation_data();
     void exifOrientation();
     void gifFramesAreComposed();
+    void layoutLibtiffCannotDrawIsUnsupportedNotCorrupt();
     void pageBeyondTheFileFails();
     void greyPagesStayEightBit_data();
     void greyPagesStayEightBit();
@@ -154,6 +155,10 @@ void tst_ImageDecoders::decodesEveryVariant_data() {
         {"tiff-tiled.tif", 0, rgb, 0, 1, "TTIFFGraphic"},
         {"tiff-rgb16.tif", 0, rgb, 0, 1, "TTIFFGraphic"},
         {"tiff-cmyk.tif", 0, rgb, 0, 1, "TTIFFGraphic"},
+        // Written by ImageMagick with an alpha sample after the inks (rounded twice on the
+        // way: RGB to inks, inks back).
+        {"tiff-cmyka8.tif", 0, rgb, 3, 1, "TTIFFGraphic"},
+        {"tiff-cmyka16.tif", 0, rgb, 3, 1, "TTIFFGraphic"},
         {"tiff-grey8.tif", 0, grey, 0, 1, "TTIFFGraphic"},
         {"tiff-grey16.tif", 0, grey, 0, 1, "TTIFFGraphic"},
         {"tiff-palette8.tif", 0, pal, 0, 1, "TTIFFGraphic"},
@@ -282,6 +287,29 @@ void tst_ImageDecoders::gifFramesAreComposed() {
     QCOMPARE(f4.count, 5);
     QCOMPARE(f4.image.pixel(8, 1), Palette16(4));
     QCOMPARE(f4.image.pixel(6, 1), Palette16(3));
+}
+
+void tst_ImageDecoders::layoutLibtiffCannotDrawIsUnsupportedNotCorrupt() {
+    // 16-bit inks stored one plane after the other: a sound file that no reader here draws.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("planes.tif"));
+    TIFF* t = TIFFOpen(QFile::encodeName(file).constData(), "w");
+    QVERIFY(t);
+    const int w = 13, h = 7;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_SEPARATE);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+    std::vector<uint16_t> plane(size_t(w) * h, 0x4000);
+    for (tstrip_t s = 0; s < 4; ++s)
+        QVERIFY(TIFFWriteEncodedStrip(t, s, plane.data(), tmsize_t(plane.size() * 2)) > 0);
+    TIFFClose(t);
+
+    const Decoded d = decode(file, 0);
+    QCOMPARE(d.result.failure, TLoadFailure::UnsupportedColorDepth);
 }
 
 void tst_ImageDecoders::pageBeyondTheFileFails() {
