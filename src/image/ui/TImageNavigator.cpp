@@ -355,13 +355,12 @@ void TImageNavigator::buildActions() {
     // Highlighter.
     m_actShowImageRuler =
         addAction("actShowImageRuler", QT_TR_NOOP("Show highlighter"), nullptr, {}, [this] {
-            m_settings->SetImageHighlighterVisible(!m_actShowImageRuler->isChecked());
+            // Qt has flipped the check mark before this runs: the band shown now decides.
+            m_settings->SetImageHighlighterVisible(!m_view->RulerVisible());
             SetImageHighlighter();
         });
+    // SetImageHighlighter puts the check mark where the band is.
     m_actShowImageRuler->setCheckable(true);
-    // The check mark follows the setting, not the click.
-    connect(m_actShowImageRuler, &QAction::triggered, this,
-            [this] { m_actShowImageRuler->setChecked(m_view->RulerVisible()); });
     QAction* hlStart = addAction("actSetHighlighterStartOffset",
                                  QT_TR_NOOP("Set highlighter top offset"), nullptr, {}, [this, v] {
                                      if (!v->RulerVisible())

@@ -31,6 +31,7 @@ private slots:
     void naturalOrderEnterAndNextPrevious();
     void unreadableNextImageKeepsTextWithShownImage();
     void multiPageTiffEntries();
+    void showHighlighterCommandTogglesTheBand();
     void leftAndRightPagesAlternate();
     void cancelledChangeKeepsPageSide();
     void highlighterMovesWhenImageReachesItsEnd();
@@ -207,6 +208,21 @@ void tst_TranscriptionLoop::multiPageTiffEntries() {
     QCOMPARE(TPictFileCombo::BarSize(99, 2, 3), 100);
     QCOMPARE(TPictFileCombo::BarSize(99, -1, 0), 0);
     Q_UNUSED(a);
+}
+
+void tst_TranscriptionLoop::showHighlighterCommandTogglesTheBand() {
+    const QString p1 = page(QStringLiteral("p1.png"));
+    auto w = start();
+    QVERIFY(w);
+    w->ImageNavigator()->OpenPicture(p1);
+    QAction* show = action(*w, "actShowImageRuler");
+    QVERIFY(!w->ImgView()->RulerVisible());
+    for (const bool shown : {true, false, true}) {
+        show->trigger();
+        QCOMPARE(w->ImgView()->RulerVisible(), shown);
+        QCOMPARE(show->isChecked(), shown);
+        QCOMPARE(w->GlobalSettings()->ImageHighlighterVisible(), shown);
+    }
 }
 
 void tst_TranscriptionLoop::leftAndRightPagesAlternate() {
