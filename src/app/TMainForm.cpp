@@ -77,6 +77,7 @@ void TMainForm::buildPdfController() {
     m_pdfMenu->addAction(m_pdf->actPdf300dpi());
     m_pdfMenu->addSeparator();
     m_pdfMenu->addAction(m_pdf->actDeletePdfImages());
+    m_pdfMenu->setTitle(tr("Pdf"));
     // Without the library the submenu is not offered at all.
     if (m_pdf->InitPdfSupport())
         m_imageNavigator->ImageMenu()->addMenu(m_pdfMenu);

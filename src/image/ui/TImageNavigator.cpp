@@ -414,7 +414,7 @@ void TImageNavigator::buildActions() {
     m_imageMenu->addSeparator();
     m_imageMenu->addActions({topLeft, topRight, leftPage, rightPage});
     m_imageMenu->addSeparator();
-    m_imageMenu->addActions({setVert, center, all, lr, setLeft, setRight, isLeft, isRight});
+    m_imageMenu->addActions({setVert, center, all, lr, setLeft, setRight});
     m_imageMenu->addSeparator();
     m_imageMenu->addAction(m_actShowImageRuler);
 
@@ -423,6 +423,10 @@ void TImageNavigator::buildActions() {
     m_imagePopup->addActions({rotLeft, rotRight});
     m_imagePopup->addSeparator();
     m_imagePopup->addActions({topLeft, topRight});
+    // Which side the next image shows: captioned like the menu's "Left page" and "Right
+    // page" (which go to a side of the image shown), so only the pop-up offers them.
+    m_imagePopup->addSeparator();
+    m_imagePopup->addActions({isLeft, isRight});
 }
 
 QAction* TImageNavigator::Action(const QString& objectName) const {

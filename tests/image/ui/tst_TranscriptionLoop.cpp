@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +34,7 @@ private slots:
     void unreadableNextImageKeepsTextWithShownImage();
     void multiPageTiffEntries();
     void showHighlighterCommandTogglesTheBand();
+    void imageMenuHasNoBlankOrRepeatedItems();
     void leftAndRightPagesAlternate();
     void cancelledChangeKeepsPageSide();
     void highlighterMovesWhenImageReachesItsEnd();
@@ -222,6 +225,25 @@ void tst_TranscriptionLoop::showHighlighterCommandTogglesTheBand() {
         QCOMPARE(w->ImgView()->RulerVisible(), shown);
         QCOMPARE(show->isChecked(), shown);
         QCOMPARE(w->GlobalSettings()->ImageHighlighterVisible(), shown);
+    }
+}
+
+void tst_TranscriptionLoop::imageMenuHasNoBlankOrRepeatedItems() {
+    auto w = start();
+    QVERIFY(w);
+    QMenu* menu = nullptr;
+    for (QAction* a : w->menuBar()->actions())
+        if (a->menu() == w->ImageNavigator()->ImageMenu())
+            menu = a->menu();
+    QVERIFY(menu);
+    QStringList captions;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QString caption = QString(a->text()).remove(QLatin1Char('&'));
+        QVERIFY2(!caption.isEmpty(), qPrintable(captions.join(QLatin1String(", "))));
+        QVERIFY2(!captions.contains(caption), qPrintable(caption));
+        captions << caption;
     }
 }
 
