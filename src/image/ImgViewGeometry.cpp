@@ -106,8 +106,9 @@ QPointF TImgViewGeometry::Offset() const {
     const int av = MarginV();
     const int vw = m_viewport.width();
     const int vh = m_viewport.height();
-    const double x =
-        (m_centered && vw > 2 * ah + s.width()) ? (vw - s.width()) / 2.0 : ah - m_h.Position();
+    const double x = ((m_centered || m_centerNarrowPage) && vw > 2 * ah + s.width())
+                         ? (vw - s.width()) / 2.0
+                         : ah - m_h.Position();
     const double y =
         (m_centered && 2 * av + s.height() < vh) ? (vh - s.height()) / 2.0 : av - m_v.Position();
     return {x, y};

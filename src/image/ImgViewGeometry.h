@@ -53,6 +53,10 @@ public:
 
     bool Centered() const { return m_centered; }
     void SetCentered(bool value);
+    // A page narrower than the viewport stands in its middle, whatever Centered says; its
+    // top stays where the vertical position puts it.
+    bool CenterNarrowPage() const { return m_centerNarrowPage; }
+    void SetCenterNarrowPage(bool value) { m_centerNarrowPage = value; }
     int HorOverSize() const { return m_horOverSize; }
     int VertOverSize() const { return m_vertOverSize; }
     void SetHorOverSize(int value);
@@ -101,6 +105,7 @@ private:
     int m_zoom = 100;
     double m_scale = 1.0;
     bool m_centered = true;
+    bool m_centerNarrowPage = false;
     int m_horOverSize = 0;
     int m_vertOverSize = 0;
     TRangeBarModel m_h;

@@ -27,8 +27,10 @@ QRect roundedRect(const QRectF& r) {
 
 TPellImgView::TPellImgView(const TFileFormatList& formats, QWidget* parent)
     : TPellImgView32(parent), m_formats(formats) {
-    // The windows place small pages at the top-left, after the margin.
+    // A short page stays at the top, after the margin; a page narrower than the view (a
+    // portrait page zoomed out) stands in the middle rather than against the left edge.
     m_geom.SetCentered(false);
+    m_geom.SetCenterNarrowPage(true);
     SetSmoothScroll(true);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -570,10 +572,23 @@ void TPellImgView::drawPage(QImage& frame) {
     requestRender(area);
 }
 
+QRect TPellImgView::pageOnViewport() const {
+    if (m_bitmap.isNull())
+        return {};
+    return QRect(-m_geom.VisibleTarget().topLeft(), m_geom.ScaledSize());
+}
+
 void TPellImgView::drawBand(QImage& frame) const {
     if (!m_band.Visible())
         return;
-    const QRect r = roundedRect(m_band.Rect()) & frame.rect();
+    QRect r = roundedRect(m_band.Rect()) & frame.rect();
+    // The band magnifies and brightens the page only: beside a narrow page, or below a
+    // short one, it leaves the background as it is (brightened, it shows as a white block).
+    const QRect page = pageOnViewport() & frame.rect();
+    if (page.left() <= r.right() && page.right() >= r.left()) {
+        r.setLeft(std::max(r.left(), page.left()));
+        r.setRight(std::min(r.right(), page.right()));
+    }
     if (r.isEmpty())
         return;
     const double w2 = r.width() / 2.0;
@@ -597,7 +612,9 @@ void TPellImgView::drawBand(QImage& frame) const {
     }
     PellImageUtils::ApplyBrightness(band, m_band.Brightness());
     QPainter painter(&frame);
-    painter.drawImage(r.topLeft(), band);
+    const QRect content = r & page;
+    if (!content.isEmpty())
+        painter.drawImage(content.topLeft(), band, content.translated(-r.topLeft()));
     // Five rings, light above and left, dark below and right: the band looks raised.
     for (int k = 0; k < 5; ++k) {
         const QRect ring = r.adjusted(k, k, -k, -k);

@@ -189,6 +189,8 @@ private:
     void renderDone(const QImage& image, QRect rect, int zoom, TStretchFilter filter, qint64 key,
                     quint64 generation);
     void drawPage(QImage& frame);
+    // Where the page is drawn in the viewport (empty without a page).
+    QRect pageOnViewport() const;
     void drawBand(QImage& frame) const;
     void drawRubberBand(QPainter& painter) const;
     THighlighterBand::Drag bandDragAt(QPoint p) const;

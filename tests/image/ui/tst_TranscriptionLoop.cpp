@@ -34,6 +34,7 @@ private slots:
     void unreadableNextImageKeepsTextWithShownImage();
     void multiPageTiffEntries();
     void showHighlighterCommandTogglesTheBand();
+    void narrowPageStandsInTheMiddleAndBandStaysOnIt();
     void imageMenuHasNoBlankOrRepeatedItems();
     void leftAndRightPagesAlternate();
     void cancelledChangeKeepsPageSide();
@@ -226,6 +227,36 @@ void tst_TranscriptionLoop::showHighlighterCommandTogglesTheBand() {
         QCOMPARE(show->isChecked(), shown);
         QCOMPARE(w->GlobalSettings()->ImageHighlighterVisible(), shown);
     }
+}
+
+void tst_TranscriptionLoop::narrowPageStandsInTheMiddleAndBandStaysOnIt() {
+    const QString p1 = page(QStringLiteral("p1.png"), {600, 3000}, QColor(160, 160, 160));
+    auto w = start();
+    QVERIFY(w);
+    w->ImageNavigator()->OpenPicture(p1);
+    TPellImgView* v = w->ImgView();
+    w->GlobalSettings()->SetImageHighlighterStartOffset(100);
+    w->GlobalSettings()->SetImageHighlighterHeight(60);
+    action(*w, "actShowImageRuler")->trigger();
+    QVERIFY(v->RulerVisible());
+    for (int i = 0; i < 5; ++i)
+        action(*w, "actZoomOut")->trigger();
+    QCOMPARE(v->Zoom(), 50);
+    const int vw = v->viewport()->width();
+    QVERIFY(vw > 300 + 100);
+    QCOMPARE(v->Geometry().Offset().x(), (vw - 300) / 2.0);
+
+    v->RenderFrame();
+    v->WaitForRender();
+    const QImage frame = v->RenderFrame();
+    const int left = (vw - 300) / 2;
+    const int bandRow = 130;
+    const int plainRow = 400;
+    // Beside the page the band leaves the background as it is...
+    for (const int x : {10, left - 10, left + 300 + 10, vw - 10})
+        QCOMPARE(QColor(frame.pixel(x, bandRow)), QColor(frame.pixel(x, plainRow)));
+    // ...and brightens the page under it (left of the page's stripes).
+    QVERIFY(qGray(frame.pixel(left + 10, bandRow)) > qGray(frame.pixel(left + 10, plainRow)));
 }
 
 void tst_TranscriptionLoop::imageMenuHasNoBlankOrRepeatedItems() {
