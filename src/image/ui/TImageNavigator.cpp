@@ -530,11 +530,15 @@ void TImageNavigator::SetPictComboHint() {
 }
 
 bool TImageNavigator::LoadPict(const QString& fileName, int page) {
+    return loadPict(fileName, page) == LoadOutcome::Loaded;
+}
+
+TImageNavigator::LoadOutcome TImageNavigator::loadPict(const QString& fileName, int page) {
     if (!QFileInfo::exists(fileName)) {
         ShowMessageBox(m_window,
                        tr("Cannot load image %1.\n%2").arg(fileName, tr("It does not exist!")),
                        tr("Error loading image"), QMessageBox::Warning);
-        return false;
+        return LoadOutcome::Failed;
     }
     // Decode first: when the file cannot be read, the text stays paired with the image
     // still shown.
@@ -548,7 +552,7 @@ bool TImageNavigator::LoadPict(const QString& fileName, int page) {
     if (!decoded->ok()) {
         m_view->ShowDecodedPage(std::move(*decoded));  // the warning; the view keeps its page
         ReselectShownImage();
-        return false;
+        return LoadOutcome::Failed;
     }
     const bool startingUp = m_hooks.isStartingUp && m_hooks.isStartingUp();
     // Loading the paired text moves the caret; that is no typing, so the image stays.
@@ -556,11 +560,12 @@ bool TImageNavigator::LoadPict(const QString& fileName, int page) {
     if (m_settings->EachPhotoApart() && !startingUp && m_hooks.textStep &&
         !m_hooks.textStep(fileName)) {
         ReselectShownImage();
-        return false;
+        return LoadOutcome::Abandoned;
     }
     RecordCurrentLine();
     // The page shown is the previous one after the next F6: kept decoded for F5.
     m_prefetcher->Keep(*decoded, autoRotate);
+    m_failedEntry.clear();
     m_view->ShowDecodedPage(std::move(*decoded));
     m_settings->SetPictFile(fileName);
     m_settings->SetCurrentImagePage(m_view->CurrentPage());
@@ -569,7 +574,7 @@ bool TImageNavigator::LoadPict(const QString& fileName, int page) {
     prefetchNeighbours();
     if (m_hooks.pageShown)
         m_hooks.pageShown();
-    return true;
+    return LoadOutcome::Loaded;
 }
 
 void TImageNavigator::prefetchNeighbours() {
@@ -621,9 +626,17 @@ TImageNavigator::ChangeResult TImageNavigator::ImageChange(int newIdx, bool cent
     if (m_files.at(newIdx) == ShownEntry())
         return ChangeResult::NotLoaded;
     SaveImageHighlighterSettings();
-    const auto entry = SplitImageEntry(m_files.at(newIdx));
-    if (!LoadPict(entry.file, entry.page))
-        return ChangeResult::Abandoned;
+    const QString target = m_files.at(newIdx);
+    const auto entry = SplitImageEntry(target);
+    switch (loadPict(entry.file, entry.page)) {
+        case LoadOutcome::Loaded:
+            break;
+        case LoadOutcome::Abandoned:
+            return ChangeResult::Abandoned;
+        case LoadOutcome::Failed:
+            m_changeFailedEntry = target;
+            return ChangeResult::Failed;
+    }
     if (m_settings->TwoPageImage()) {
         if (centerLeftPage)
             m_view->CenterHorizontalLeftPage();
@@ -650,30 +663,53 @@ void TImageNavigator::SwitchLeftRightPage() {
     m_view->SetIsLeftPage(!m_view->IsLeftPage());
 }
 
+int TImageNavigator::stepTarget(int shown, int step) const {
+    const int failed = m_failedEntry.isEmpty() ? -1 : int(m_files.indexOf(m_failedEntry));
+    // Pressed again after that entry failed: go on from it, in the direction it lay.
+    const bool pastFailed = failed >= 0 && (step > 0 ? failed > shown : failed < shown);
+    return (pastFailed ? failed : shown) + step;
+}
+
 void TImageNavigator::NextPictActnExecute() {
     if (m_files.size() < 2)
         return;
     const int idx = ShownIndex();
-    if (idx < 0 || idx + 1 >= m_files.size()) {
+    const int target = idx < 0 ? -1 : stepTarget(idx, 1);
+    if (target < 0 || target >= m_files.size()) {
         beep();
         return;
     }
     // The new page is placed by the flipped side; a change that does not happen flips back.
     SwitchLeftRightPage();
-    if (ImageChange(idx + 1, true, true) == ChangeResult::Abandoned)
-        SwitchLeftRightPage();
+    switch (ImageChange(target, true, true)) {
+        case ChangeResult::Changed:
+            break;
+        case ChangeResult::Failed:
+            m_failedEntry = m_changeFailedEntry;
+            SwitchLeftRightPage();
+            break;
+        case ChangeResult::Abandoned:
+            SwitchLeftRightPage();
+            break;
+        case ChangeResult::NotLoaded:
+            break;
+    }
 }
 
 void TImageNavigator::PrevPictActnExecute() {
     if (m_files.size() < 2)
         return;
     const int idx = ShownIndex();
-    if (idx < 1) {
+    const int target = idx < 0 ? -1 : stepTarget(idx, -1);
+    if (target < 0) {
         beep();
         return;
     }
     SwitchLeftRightPage();
-    if (ImageChange(idx - 1, false, false) == ChangeResult::Abandoned)
+    const ChangeResult result = ImageChange(target, false, false);
+    if (result == ChangeResult::Failed)
+        m_failedEntry = m_changeFailedEntry;
+    if (result == ChangeResult::Abandoned || result == ChangeResult::Failed)
         SwitchLeftRightPage();
 }
 
@@ -683,8 +719,11 @@ void TImageNavigator::PictFileComboClick(int index) {
                       std::abs(shown - index) % 2 == 1;
     if (flip)
         SwitchLeftRightPage();
-    if (ImageChange(index, true, false) == ChangeResult::Abandoned && flip)
+    const ChangeResult result = ImageChange(index, true, false);
+    if ((result == ChangeResult::Abandoned || result == ChangeResult::Failed) && flip)
         SwitchLeftRightPage();
+    // A pick from the list starts F6 and F5 afresh from the image shown.
+    m_failedEntry.clear();
     ReselectShownImage();
 }
 

@@ -62,7 +62,9 @@ public:
     void FillPictList(const QString& imgDir);
     bool LoadPict(const QString& fileName, int page);
     void OpenPicture(const QString& picture);
-    enum class ChangeResult { Changed, Abandoned, NotLoaded };
+    // Abandoned: the text step kept the shown image (a cancelled question, a failed
+    // save); Failed: the entry's image could not be read.
+    enum class ChangeResult { Changed, Abandoned, Failed, NotLoaded };
     ChangeResult ImageChange(int newIdx, bool centerLeftPage, bool doFileNameInsert);
     void NextPictActnExecute();
     void PrevPictActnExecute();
@@ -135,6 +137,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class LoadOutcome { Loaded, Abandoned, Failed };
+    LoadOutcome loadPict(const QString& fileName, int page);
+    // The entry next or previous (`step` +1 or -1) that a press of F6 or F5 goes to: past
+    // the entry that could not be read at the last press, so one bad file never blocks.
+    int stepTarget(int shown, int step) const;
     void buildWidgets();
     void buildActions();
     QAction* addAction(const char* name, const char* text, const char* hint,
@@ -164,6 +171,9 @@ private:
 
     QStringList m_files;
     QString m_lastPictPath;
+    // The entry whose image could not be read at the last F6 or F5, and at the last change.
+    QString m_failedEntry;
+    QString m_changeFailedEntry;
     int m_currentLine = 0;
     quint16 m_lastKeyPressed = 0;
     bool m_capturing = false;

@@ -61,16 +61,19 @@ bool TPellImgView::LoadImageFromFile(const QString& fileName, int page) {
     return ShowDecodedPage(std::move(decoded));
 }
 
-void TPellImgView::warnLoadFailure(const TLoadResult& result) {
+void TPellImgView::warnLoadFailure(const QString& file, const TLoadResult& result) {
+    // Named, so that the user knows which file of the folder to look at.
     if (m_warn)
-        m_warn(TLoadMessages::Text(result), tr("Open Image"));
+        m_warn(tr("Cannot load image %1.\n%2").arg(file, TLoadMessages::Text(result)),
+               tr("Open Image"));
 }
 
 bool TPellImgView::ShowDecodedPage(TDecodedPage decoded) {
     if (!decoded.ok()) {
         // The bitmap keeps what it held.
-        warnLoadFailure(decoded.result.ok() ? TLoadResult::Fail(TLoadFailure::InvalidGraphic)
-                                            : decoded.result);
+        warnLoadFailure(decoded.file, decoded.result.ok()
+                                          ? TLoadResult::Fail(TLoadFailure::InvalidGraphic)
+                                          : decoded.result);
         return false;
     }
     const bool firstTime = m_bitmap.isNull();

@@ -181,7 +181,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void warnLoadFailure(const TLoadResult& result);
+    void warnLoadFailure(const QString& file, const TLoadResult& result);
     void setBitmap(QImage image);
     void pickFilterForZoom();
     void invalidateCache();

@@ -32,6 +32,7 @@ private slots:
     void init();
     void naturalOrderEnterAndNextPrevious();
     void unreadableNextImageKeepsTextWithShownImage();
+    void repeatedNextAndPreviousMovePastUnreadableImages();
     void multiPageTiffEntries();
     void showHighlighterCommandTogglesTheBand();
     void narrowPageStandsInTheMiddleAndBandStaysOnIt();
@@ -169,6 +170,8 @@ void tst_TranscriptionLoop::unreadableNextImageKeepsTextWithShownImage() {
     w->ImageNavigator()->NextPictActnExecute();
     QCOMPARE(answerer.seen().size(), size_t(1));
     QCOMPARE(answerer.seen().front().caption, QStringLiteral("Open Image"));
+    QVERIFY(answerer.seen().front().text.startsWith(
+        QStringLiteral("Cannot load image %1.\n").arg(QDir(m_pages).filePath("p2.png"))));
     // The shown image and the text still belong together.
     QCOMPARE(w->ImgView()->LastFile(), p1);
     QCOMPARE(w->GlobalSettings()->PictFile(), p1);
@@ -212,6 +215,47 @@ void tst_TranscriptionLoop::multiPageTiffEntries() {
     QCOMPARE(TPictFileCombo::BarSize(99, 2, 3), 100);
     QCOMPARE(TPictFileCombo::BarSize(99, -1, 0), 0);
     Q_UNUSED(a);
+}
+
+void tst_TranscriptionLoop::repeatedNextAndPreviousMovePastUnreadableImages() {
+    const QString p1 = page(QStringLiteral("p1.png"), {400, 400});
+    for (const char* name : {"p2.png", "p3.png"}) {
+        QFile broken(QDir(m_pages).filePath(QLatin1String(name)));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("\x89PNG\r\n\x1a\n damaged");
+    }
+    const QString p4 = page(QStringLiteral("p4.png"), {400, 400});
+    auto w = start();
+    QVERIFY(w);
+    TImageNavigator* nav = w->ImageNavigator();
+    nav->OpenPicture(p1);
+    // Each press tries the entry after the one that failed at the press before; each
+    // failure names its file.
+    struct Press {
+        void (TImageNavigator::*command)();
+        const char* failing;  // nullptr: the press shows `shown` without a message
+        QString shown;
+    };
+    const Press presses[] = {{&TImageNavigator::NextPictActnExecute, "p2.png", p1},
+                             {&TImageNavigator::NextPictActnExecute, "p3.png", p1},
+                             {&TImageNavigator::NextPictActnExecute, nullptr, p4},
+                             {&TImageNavigator::PrevPictActnExecute, "p3.png", p4},
+                             {&TImageNavigator::PrevPictActnExecute, "p2.png", p4},
+                             {&TImageNavigator::PrevPictActnExecute, nullptr, p1}};
+    for (const Press& press : presses) {
+        MessageBoxAnswerer answerer({QMessageBox::Ok});
+        (nav->*press.command)();
+        QCOMPARE(w->ImgView()->LastFile(), press.shown);
+        QCOMPARE(w->GlobalSettings()->PictFile(), press.shown);
+        if (!press.failing) {
+            QVERIFY(answerer.seen().empty());
+            continue;
+        }
+        QCOMPARE(answerer.seen().size(), size_t(1));
+        QVERIFY2(answerer.seen().front().text.contains(
+                     QDir(m_pages).filePath(QLatin1String(press.failing))),
+                 qPrintable(answerer.seen().front().text));
+    }
 }
 
 void tst_TranscriptionLoop::showHighlighterCommandTogglesTheBand() {
