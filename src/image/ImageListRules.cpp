@@ -67,41 +67,33 @@ TImageEntry SplitImageEntry(const QString& entry) {
 }
 
 TPictList BuildPictList(const QStringList& sortedPaths, const QString& pictFile, int pageCount,
-                        int currentPage) {
+                        int currentPage, const QHash<QString, int>& otherPageCounts) {
     TPictList list;
-    list.files = sortedPaths;
-    auto addItems = [&](const QString& path) {
+    auto add = [&](const QString& path, int pages) {
         const QString name = QFileInfo(path).fileName();
-        if (pageCount < 2) {
+        if (pages < 2) {
+            list.files << path;
             list.items << name;
             return;
         }
-        for (int p = 1; p <= pageCount; ++p)
-            list.items << GetImageNameWithPage(name, p, pageCount);
-    };
-    for (int i = 0; i < sortedPaths.size(); ++i) {
-        const QString& path = sortedPaths.at(i);
-        if (path == pictFile && list.sel < 0) {
-            list.sel = i;
-            addItems(path);
-        } else {
-            list.items << QFileInfo(path).fileName();
+        for (int p = 1; p <= pages; ++p) {
+            list.files << GetImageNameWithPage(path, p, pages);
+            list.items << GetImageNameWithPage(name, p, pages);
         }
+    };
+    auto addShown = [&] {
+        list.sel = int(list.files.size()) +
+                   (pageCount > 1 ? std::clamp(currentPage, 1, pageCount) - 1 : 0);
+        add(pictFile, pageCount);
+    };
+    for (const QString& path : sortedPaths) {
+        if (path == pictFile && list.sel < 0)
+            addShown();
+        else
+            add(path, otherPageCounts.value(path, 1));
     }
-    if (list.sel < 0 && !pictFile.isEmpty()) {
-        list.sel = int(list.files.size());
-        list.files << pictFile;
-        addItems(pictFile);
-    }
-    if (list.sel >= 0 && pageCount > 1) {
-        QStringList pages;
-        for (int p = 1; p <= pageCount; ++p)
-            pages << GetImageNameWithPage(pictFile, p, pageCount);
-        list.files.removeAt(list.sel);
-        for (int p = 0; p < pages.size(); ++p)
-            list.files.insert(list.sel + p, pages.at(p));
-        list.sel += std::clamp(currentPage, 1, pageCount) - 1;
-    }
+    if (list.sel < 0 && !pictFile.isEmpty())
+        addShown();
     return list;
 }
 

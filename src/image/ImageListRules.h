@@ -3,6 +3,7 @@
 // and page, and how the list is built around the image shown.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -39,8 +40,9 @@ struct TPictList {
 
 // The list around the image shown: its file becomes one entry per page when it has two or
 // more; when the search did not find it (another folder, a name no mask matches) it is
-// appended at the end.
+// appended at the end. Other files whose page count is known (shown earlier) keep their
+// page entries too, so that the list does not change shape as the user walks through it.
 TPictList BuildPictList(const QStringList& sortedPaths, const QString& pictFile, int pageCount,
-                        int currentPage);
+                        int currentPage, const QHash<QString, int>& otherPageCounts = {});
 
 }  // namespace ImageListRules

@@ -19,6 +19,7 @@ private slots:
     void splitEntry_data();
     void splitEntry();
     void multiPageListAroundShownPage();
+    void knownMultiPageFilesKeepTheirPageEntries();
     void shownImageOutsideSearchIsAppended();
 };
 
@@ -117,6 +118,17 @@ void tst_ImageListRules::multiPageListAroundShownPage() {
     QCOMPARE(list.files, (QStringList{"/f/a.jpg", "/f/b.tif [p. 001]", "/f/b.tif [p. 002]",
                                       "/f/b.tif [p. 003]", "/f/c.jpg"}));
     QCOMPARE(list.sel, 2);
+}
+
+void tst_ImageListRules::knownMultiPageFilesKeepTheirPageEntries() {
+    // b.tif was shown before (3 pages); d.tif never was, so its page count is unknown.
+    const QStringList paths = {"/f/a.jpg", "/f/b.tif", "/f/c.jpg", "/f/d.tif"};
+    const TPictList list =
+        BuildPictList(paths, QStringLiteral("/f/c.jpg"), 1, 1, {{"/f/b.tif", 3}});
+    QCOMPARE(list.files, (QStringList{"/f/a.jpg", "/f/b.tif [p. 001]", "/f/b.tif [p. 002]",
+                                      "/f/b.tif [p. 003]", "/f/c.jpg", "/f/d.tif"}));
+    QCOMPARE(list.items.at(3), QStringLiteral("b.tif [p. 003]"));
+    QCOMPARE(list.sel, 4);
 }
 
 void tst_ImageListRules::shownImageOutsideSearchIsAppended() {

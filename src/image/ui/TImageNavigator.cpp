@@ -491,8 +491,9 @@ void TImageNavigator::FillPictList(const QString& imgDir) {
     if (!found)
         return;
     const QString pict = m_settings->PictFile();
-    const ImageListRules::TPictList list = ImageListRules::BuildPictList(
-        *found, pict, pict.isEmpty() ? 1 : m_view->PageCount(), m_view->CurrentPage());
+    const ImageListRules::TPictList list =
+        ImageListRules::BuildPictList(*found, pict, pict.isEmpty() ? 1 : m_view->PageCount(),
+                                      m_view->CurrentPage(), knownPageCounts());
     m_files = list.files;
     const QSignalBlocker block(m_pictFileCombo);
     m_pictFileCombo->clear();
@@ -527,6 +528,16 @@ void TImageNavigator::SetPictComboHint() {
                                     .arg(tr("of"))
                                     .arg(count)
                                     .arg(count > 0 ? pos * 100 / count : 0));
+}
+
+QHash<QString, int> TImageNavigator::knownPageCounts() const {
+    QHash<QString, int> counts;
+    for (auto it = m_knownPages.cbegin(); it != m_knownPages.cend(); ++it) {
+        const QFileInfo info(it.key());
+        if (info.exists() && info.lastModified() == it->modified && info.size() == it->size)
+            counts.insert(it.key(), it->count);
+    }
+    return counts;
 }
 
 bool TImageNavigator::LoadPict(const QString& fileName, int page) {
@@ -565,6 +576,11 @@ TImageNavigator::LoadOutcome TImageNavigator::loadPict(const QString& fileName, 
     RecordCurrentLine();
     // The page shown is the previous one after the next F6: kept decoded for F5.
     m_prefetcher->Keep(*decoded, autoRotate);
+    // Its pages stay listed when the list is read again while another file is shown.
+    if (decoded->pageCount > 1)
+        m_knownPages.insert(fileName, {decoded->pageCount, decoded->modified, decoded->size});
+    else
+        m_knownPages.remove(fileName);
     m_failedEntry.clear();
     m_view->ShowDecodedPage(std::move(*decoded));
     m_settings->SetPictFile(fileName);

@@ -4,6 +4,8 @@
 // the image, the image following the typing, and the prefetch of the neighbours.
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QStringList>
@@ -142,6 +144,8 @@ private:
     // The entry next or previous (`step` +1 or -1) that a press of F6 or F5 goes to: past
     // the entry that could not be read at the last press, so one bad file never blocks.
     int stepTarget(int shown, int step) const;
+    // Page counts of the multi-page files shown before whose files have not changed since.
+    QHash<QString, int> knownPageCounts() const;
     void buildWidgets();
     void buildActions();
     QAction* addAction(const char* name, const char* text, const char* hint,
@@ -174,6 +178,12 @@ private:
     // The entry whose image could not be read at the last F6 or F5, and at the last change.
     QString m_failedEntry;
     QString m_changeFailedEntry;
+    struct KnownPages {
+        int count = 1;
+        QDateTime modified;
+        qint64 size = -1;
+    };
+    QHash<QString, KnownPages> m_knownPages;
     int m_currentLine = 0;
     quint16 m_lastKeyPressed = 0;
     bool m_capturing = false;

@@ -128,9 +128,9 @@ void TTextDocumentController::startNewText(const QString& AFile, bool bound) {
     m_editor->clear();
     applyNewTextFormat();
     if (bound) {
+        // Listed under "&Reopen" once it exists on disk, at its first save.
         m_settings->SetEditFile(AFile);
         NewFile = false;
-        addRecent(AFile);
     } else {
         m_settings->SetEditFile(NewFileMarker());
         NewFile = true;
@@ -332,6 +332,7 @@ bool TTextDocumentController::DoActualTextSave() {
     if (keepOriginal)
         m_keepOriginalOf.clear();
     m_editor->SetModified(false);
+    addRecent(EditFile());
     UpdateCaption();
     return true;
 }
@@ -395,7 +396,6 @@ bool TTextDocumentController::DoSaveAs() {
     m_settings->SetEditFile(chosen);
     NewFile = false;
     const bool ok = DoActualTextSave();
-    addRecent(chosen);
     UpdateCaption();
     return ok;
 }

@@ -23,6 +23,7 @@
 #include "TPellImgView.h"
 #include "TPellRangeBar.h"
 #include "TPictFileCombo.h"
+#include "TRecentFiles.h"
 #include "TTextDocumentController.h"
 
 class tst_TranscriptionLoop : public QObject {
@@ -34,6 +35,8 @@ private slots:
     void unreadableNextImageKeepsTextWithShownImage();
     void repeatedNextAndPreviousMovePastUnreadableImages();
     void multiPageTiffEntries();
+    void tiffPagesStayListedAfterMovingOn();
+    void reopenListsOnlyTextsThatExist();
     void showHighlighterCommandTogglesTheBand();
     void narrowPageStandsInTheMiddleAndBandStaysOnIt();
     void imageMenuHasNoBlankOrRepeatedItems();
@@ -202,7 +205,6 @@ void tst_TranscriptionLoop::multiPageTiffEntries() {
     QCOMPARE(w->GlobalSettings()->CurrentImagePage(), 3);
     nav->NextPictActnExecute();
     QCOMPARE(w->ImgView()->LastFile(), c);
-    QCOMPARE(nav->Files().size(), qsizetype(3));
 
     // With the progress setting the closed field shows how far the list has come: the
     // last of three entries fills the field with the green bar.
@@ -256,6 +258,51 @@ void tst_TranscriptionLoop::repeatedNextAndPreviousMovePastUnreadableImages() {
                      QDir(m_pages).filePath(QLatin1String(press.failing))),
                  qPrintable(answerer.seen().front().text));
     }
+}
+
+void tst_TranscriptionLoop::tiffPagesStayListedAfterMovingOn() {
+    page(QStringLiteral("a.png"), {400, 400});
+    const QString b = QDir(m_pages).filePath(QStringLiteral("b.tif"));
+    QVERIFY(QFile::copy(QStringLiteral(QUILLAN_TEST_DATA "/imageformats/tiff-3pages.tif"), b));
+    const QString c = page(QStringLiteral("c.png"), {400, 400});
+    auto w = start();
+    QVERIFY(w);
+    TImageNavigator* nav = w->ImageNavigator();
+    nav->OpenPicture(b);
+    const QStringList listed = nav->Files();
+    QCOMPARE(listed.size(), qsizetype(5));
+    nav->PictFileComboClick(4);
+    QCOMPARE(w->ImgView()->LastFile(), c);
+    // The TIFF's pages are still listed while another image is shown...
+    QCOMPARE(nav->Files(), listed);
+    QCOMPARE(nav->PictFileCombo()->itemText(3), QStringLiteral("b.tif [p. 003]"));
+    // ...so going back from the image after it shows its last page, and then the others.
+    nav->PrevPictActnExecute();
+    QCOMPARE(w->ImgView()->LastFile(), b);
+    QCOMPARE(w->ImgView()->CurrentPage(), 3);
+    nav->PrevPictActnExecute();
+    QCOMPARE(w->ImgView()->CurrentPage(), 2);
+}
+
+void tst_TranscriptionLoop::reopenListsOnlyTextsThatExist() {
+    const QString p1 = page(QStringLiteral("p1.png"), {400, 400});
+    page(QStringLiteral("p2.png"), {400, 400});
+    page(QStringLiteral("p3.png"), {400, 400});
+    auto w = start();
+    QVERIFY(w);
+    TImageNavigator* nav = w->ImageNavigator();
+    nav->OpenPicture(p1);
+    // Walking past pages without typing creates no text files...
+    nav->NextPictActnExecute();
+    nav->NextPictActnExecute();
+    QTest::keyClicks(w->Editor(), QStringLiteral("third page"));
+    // ...typing on one does, when the next image saves it.
+    nav->PrevPictActnExecute();
+    const QString t3 = QDir(m_pages).filePath(QStringLiteral("p3.rtf"));
+    QVERIFY(QFile::exists(t3));
+    QVERIFY(!QFile::exists(QDir(m_pages).filePath(QStringLiteral("p1.rtf"))));
+    QCOMPARE(w->TextDocument()->RecentFiles().Items(), QStringList{t3});
+    QCOMPARE(w->TextDocument()->ReopenMenu()->actions().size(), qsizetype(1));
 }
 
 void tst_TranscriptionLoop::showHighlighterCommandTogglesTheBand() {
