@@ -300,6 +300,15 @@ void TMainForm::buildImageNavigator() {
         return !m_pdf || m_pdf->HandlePdf(newIdx, goPrevious, doFileNameInsert);
     };
     hooks.pdfSupported = [this] { return m_pdf && m_pdf->PdfSupported(); };
+    hooks.deleteAfterLastImage = [this](const QString& leftEntry) {
+        int shown = m_imageNavigator->ShownIndex();
+        if (m_pdf && shown >= 0)
+            m_pdf->DeleteAfterLastImage(leftEntry, shown);
+    };
+    hooks.deleteAfterDirectoryChange = [this](const QString& newPictFile) {
+        if (m_pdf)
+            m_pdf->DeleteAfterDirectoryChange(newPictFile);
+    };
     hooks.insertAutoText = [this] {
         if (m_typing)
             m_typing->InsertAutoTextOnNewImage();

@@ -312,7 +312,7 @@ void tst_PdfController::deleteAfterLastImage() {
     m_settings.afterLast = setting;
     auto controller = makeController(m_library);
 
-    controller->DeleteAfterLastImage(next);
+    controller->DeleteAfterLastImage(m_list.current, next);
     QCOMPARE(next, newNext);
     QCOMPARE(m_list.entries, listFrom(left));
     // The command still moves on to the entry it was heading for.
@@ -355,7 +355,7 @@ void tst_PdfController::deletionsRefusedWhileExtracting() {
     QVERIFY(!controller->actDeletePdfImages()->isEnabled());
     QVERIFY(!controller->DeleteAllImagesExtractedFromPdf());
     int next = 3;
-    controller->DeleteAfterLastImage(next);
+    controller->DeleteAfterLastImage(m_list.current, next);
     QCOMPARE(next, 3);
     // The user turns to another folder while the pages are rendered.
     controller->DeleteAfterDirectoryChange(QStringLiteral("/elsewhere/img.jpg"));

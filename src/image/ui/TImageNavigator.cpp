@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
@@ -495,6 +496,7 @@ void TImageNavigator::FillPictList(const QString& imgDir) {
         ImageListRules::BuildPictList(*found, pict, pict.isEmpty() ? 1 : m_view->PageCount(),
                                       m_view->CurrentPage(), knownPageCounts());
     m_files = list.files;
+    m_listFolder = QDir::cleanPath(QFileInfo(imgDir).absoluteFilePath());
     const QSignalBlocker block(m_pictFileCombo);
     m_pictFileCombo->clear();
     m_pictFileCombo->addItems(list.items);
@@ -616,6 +618,8 @@ void TImageNavigator::ReselectShownImage() {
 }
 
 void TImageNavigator::OpenPicture(const QString& picture) {
+    if (m_hooks.deleteAfterDirectoryChange)
+        m_hooks.deleteAfterDirectoryChange(picture);
     if (LowerExtension(picture) == QLatin1String("pdf")) {
         if (!(m_hooks.pdfSupported && m_hooks.pdfSupported())) {
             ShowMessageBox(m_window,
@@ -697,8 +701,12 @@ void TImageNavigator::NextPictActnExecute() {
     }
     // The new page is placed by the flipped side; a change that does not happen flips back.
     SwitchLeftRightPage();
+    const QString left = m_files.at(idx);
     switch (ImageChange(target, true, true)) {
         case ChangeResult::Changed:
+            // Only once the move has happened: a cancelled move keeps the page it stays on.
+            if (m_hooks.deleteAfterLastImage)
+                m_hooks.deleteAfterLastImage(left);
             break;
         case ChangeResult::Failed:
             m_failedEntry = m_changeFailedEntry;
@@ -751,6 +759,7 @@ void TImageNavigator::FileCloseImageFileActnExecute() {
     m_view->UpdateImageSettings(false);
     UpdatePictSettings();
     m_files.clear();
+    m_listFolder.clear();
     {
         const QSignalBlocker block(m_pictFileCombo);
         m_pictFileCombo->clear();
@@ -762,6 +771,10 @@ void TImageNavigator::FileCloseImageFileActnExecute() {
 // PdfImageListLink ----------------------------------------------------------------------
 
 QString TImageNavigator::Folder() const {
+    // The list may show another folder than the image's: a PDF opened from elsewhere
+    // lists its own folder while the old image is still shown.
+    if (!m_listFolder.isEmpty())
+        return m_listFolder;
     const QString pict = m_settings->PictFile();
     return pict.isEmpty() ? m_lastPictPath : QFileInfo(pict).absolutePath();
 }

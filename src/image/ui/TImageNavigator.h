@@ -47,6 +47,11 @@ struct TImageNavigatorHooks {
     std::function<void()> pageShown;
     // The default beep (list ends, filter at 100 %); tests count it.
     std::function<void()> beep;
+    // The next-image command has moved on from `leftEntry` to the entry shown now: the
+    // pages of a PDF whose last page that was may go (empty: no PDF support).
+    std::function<void(const QString& leftEntry)> deleteAfterLastImage;
+    // A picture is about to be opened, perhaps from another folder.
+    std::function<void(const QString& newPictFile)> deleteAfterDirectoryChange;
 };
 
 class TImageNavigator : public QObject, public PdfImageListLink {
@@ -174,6 +179,8 @@ private:
     TPagePrefetcher* m_prefetcher;
 
     QStringList m_files;
+    // The folder whose images the list holds (empty after closing the image).
+    QString m_listFolder;
     QString m_lastPictPath;
     // The entry whose image could not be read at the last F6 or F5, and at the last change.
     QString m_failedEntry;

@@ -271,12 +271,12 @@ bool PdfController::DeleteAllImagesExtractedFromPdf() {
     return true;
 }
 
-void PdfController::DeleteAfterLastImage(int& NewIdx) {
+void PdfController::DeleteAfterLastImage(const QString& leftPage, int& NewIdx) {
     if (!m_settings.DeleteAfterLastImage() || gs || m_pdfThreadRunning) {
         return;
     }
     const QStringList entries = m_imageList.Entries();
-    for (int index : PdfPagesBehind(entries, m_imageList.CurrentPictFile(), NewIdx)) {
+    for (int index : PdfPagesBehind(entries, leftPage, NewIdx)) {
         if (deleteEntry(index, entries.at(index))) {
             NewIdx -= 1;
         }

@@ -54,9 +54,10 @@ public:
     // Deletes every extracted page in the list from disk and from the list. Refused (false)
     // while an extraction runs: the interpreter may be writing those files.
     bool DeleteAllImagesExtractedFromPdf();
-    // A step of the next-image command moving on to entry NewIdx: when the shown image was
-    // the last page of a PDF, its pages are deleted and NewIdx follows the list.
-    void DeleteAfterLastImage(int& NewIdx);
+    // A step of the next-image command moving on from leftPage to entry NewIdx: when
+    // leftPage was the last page of a PDF, its pages are deleted and NewIdx follows the
+    // list.
+    void DeleteAfterLastImage(const QString& leftPage, int& NewIdx);
     // Before a picture of another folder is opened.
     void DeleteAfterDirectoryChange(const QString& newPictFile);
     // The open-image command picked a PDF: false, after the warning, without Ghostscript.
