@@ -17,20 +17,11 @@ if [ ! -d "$project" ]; then
 fi
 
 # A settings file that opens the first page, with one text file per image saved without
-# asking when the image changes. Written once:
-# later runs keep what the user changed.
+# asking when the image changes, and the Enter step set to the pages' line spacing. Written
+# once: later runs keep what the user changed.
 if [ ! -f "$ini" ]; then
-  cat > "$ini" <<INI
-[TMainForm]
-HelpFile=help.chm
-ProgramVersion=2.6.0
-EachPhotoApart=1
-SaveDontAsk=1
-LoadFilesOnStartup=1
-LastPictFile=$project/page-01-register.jpg
-LastEditFile=$project/page-01-register.rtf
-CurrentImagePage=1
-INI
+  template=$(<"$root/scripts/sample-settings.ini")
+  printf '%s\n' "${template//@PROJECT@/"$project"}" > "$ini"
 fi
 
 exec "$root/$build/bin/quillan" "-i$ini"
