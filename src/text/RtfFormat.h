@@ -1,23 +1,26 @@
 // Shared vocabulary of the RTF reader and writer: the user properties that carry what
-// QTextDocument cannot draw yet (double underline, tab leaders, bar tabs, the line spacing
-// rule), the conversion between RTF twips and the editor's layout units, and the one
-// mapping between a paragraph's RTF geometry and the editor's block format.
+// QTextDocument has no property for (double underline, the paragraph's tab stops with their
+// leaders and bar tabs, the line spacing rule), the conversion between RTF twips and the
+// editor's layout units, and the one mapping between a paragraph's RTF geometry and the
+// editor's block format.
 #pragma once
 
 #include "ParagraphDefaults.h"
 
+#include <QList>
 #include <QTextFormat>
+#include <QTextOption>
 #include <cmath>
 
 namespace RtfFormat {
 
-// Character and block properties kept so that files round-trip before they are drawn.
+// Character and block properties of their own; the editor draws double underlines, tab
+// leaders and bar tabs from them.
 enum Property {
     DoubleUnderline = QTextFormat::UserProperty + 1,  // bool, character
     LineSpacingRule = QTextFormat::UserProperty + 2,  // int, TLineSpacingRule, block
     LineSpacing = QTextFormat::UserProperty + 3,      // int, RTF \sl value, block
-    TabLeaders = QTextFormat::UserProperty + 4,       // QList<int>, one per tab stop, block
-    BarTabs = QTextFormat::UserProperty + 5,          // QList<int>, 1 marks a bar tab, block
+    TabStops = QTextFormat::UserProperty + 4,         // QList<int>, four per stop (TabStop), block
 };
 
 // Tab leaders in the order of the tab dialog.
@@ -43,10 +46,33 @@ struct ParagraphTwips {
     friend bool operator==(const ParagraphTwips&, const ParagraphTwips&) = default;
 };
 
+// A tab stop as RTF and the tab dialog see it: measured from the paragraph's left margin
+// (not from its indent), with its alignment and leader; a bar tab is no stop at all but a
+// vertical line drawn at its position.
+struct TabStop {
+    int Twips = 0;
+    QTextOption::TabType Type = QTextOption::LeftTab;
+    int Leader = tlNone;
+    bool Bar = false;
+
+    friend bool operator==(const TabStop&, const TabStop&) = default;
+};
+
+// The paragraph's tab stops in ascending order. Formats from elsewhere (pasted HTML) that
+// only have Qt's tab positions give those, measured from the first line's start.
+QList<TabStop> TabStopsOf(const QTextBlockFormat& format);
+// Keeps the stops and gives the layout its tab positions. The layout measures tabs from the
+// start of each line, so they are placed for the first line: a hanging indent's tab lands
+// where the indent is, as in word processors. Bar tabs are not tab positions.
+void SetTabStops(QTextBlockFormat& format, QList<TabStop> stops);
+// The leader of each of format.tabPositions(), in their order (for drawing).
+QList<int> LeadersOfTabPositions(const QTextBlockFormat& format);
+
 // The rule an \sl value with its \slmult stands for.
 TLineSpacingRule LineSpacingRuleOf(int sl, bool multiple);
 // Sets the geometry of format from p; what p leaves at zero is cleared, so the result does
-// not depend on what format held before. Alignment, tabs and lists are not touched.
+// not depend on what format held before. Alignment and lists are not touched; the tab stops
+// stay where they are on the page.
 void SetParagraphTwips(QTextBlockFormat& format, const ParagraphTwips& p);
 ParagraphTwips ParagraphTwipsOf(const QTextBlockFormat& format);
 

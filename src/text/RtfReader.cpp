@@ -65,6 +65,8 @@ struct GroupState {
     int Font = -1;
     int UnicodeSkip = 1;
     bool Hidden = false;
+    int Raise = 0;      // \up (positive) or \dn (negative), half-points
+    int UpDnProp = -1;  // {\*\updnprop}: the raised text's size in hundredths of a percent
     ParaState Para;
 };
 
@@ -91,6 +93,34 @@ struct Picture {
     QByteArray Data;
     double Width = 0, Height = 0;  // layout pixels
 };
+
+// Raised or lowered text: a size below 100 % marks superscript or subscript, the way
+// LibreOffice writes them; otherwise the text keeps its size and moves off the baseline.
+QTextCharFormat withRaise(const GroupState& group) {
+    QTextCharFormat format = group.Char;
+    if (group.Raise == 0)
+        return format;
+    if (group.UpDnProp >= 0 && group.UpDnProp < 10000) {
+        if (format.verticalAlignment() == QTextCharFormat::AlignNormal)
+            format.setVerticalAlignment(group.Raise > 0 ? QTextCharFormat::AlignSuperScript
+                                                        : QTextCharFormat::AlignSubScript);
+        return format;
+    }
+    const double points = format.fontPointSize() > 0 ? format.fontPointSize() : 12;
+    format.setBaselineOffset(std::clamp(group.Raise * 100.0 / (points * 2), -1000.0, 1000.0));
+    return format;
+}
+
+// UTF-16 that a document can hold: a surrogate without its partner becomes U+FFFD.
+void repairSurrogates(QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+}
 
 QString tr(const char* text) {
     return QCoreApplication::translate("RtfReader", text);
@@ -148,6 +178,8 @@ private:
     void textByte(char c);
     void appendText(const QString& text);
     void flushBytes();
+    void flushSurrogate();
+    void appendUnicode(int value);
     void endParagraph();
     void setDestination(Dest dest) { state().Destination = dest; }
     ParaState& pnOwnerPara();
@@ -172,6 +204,7 @@ private:
     int m_fontTableFont = -1;
     QByteArray m_fontName;
     QString m_fontNameDecoded;     // the part of the name before a \u character
+    bool m_fontNameDone = true;    // the entry's ";" was seen (or no entry has begun)
     std::vector<QColor> m_colors;  // invalid colour: automatic
     int m_red = -1, m_green = -1, m_blue = -1;
     QHash<int, int> m_styleHeadings;
@@ -192,6 +225,7 @@ private:
     bool m_pictSupported = false;
     int m_picW = 0, m_picH = 0, m_picWGoal = 0, m_picHGoal = 0, m_scaleX = 100, m_scaleY = 100;
 
+    char16_t m_highSurrogate = 0;  // the first half of a pair, waiting for its second
     QByteArray m_pendingBytes;
     int m_pendingCodePage = 1252;
     CodePageDecoder m_decoder;
@@ -265,8 +299,13 @@ void Parser::flushBytes() {
 
 void Parser::appendText(const QString& input) {
     QString text = input;
+    if (m_highSurrogate != 0) {
+        text.prepend(QChar(m_highSurrogate));
+        m_highSurrogate = 0;
+    }
     if (!std::all_of(text.cbegin(), text.cend(), isText))
         text.removeIf([](QChar c) { return !isText(c); });
+    repairSurrogates(text);
     if (text.isEmpty())
         return;
     if (m_paragraphPending) {
@@ -276,7 +315,7 @@ void Parser::appendText(const QString& input) {
     if (m_paragraphs.empty())
         m_paragraphs.emplace_back();
     auto& runs = m_paragraphs.back().Runs;
-    const QTextCharFormat& format = state().Char;
+    const QTextCharFormat format = withRaise(state());
     if (!runs.empty() && runs.back().Image < 0 && runs.back().Format == format)
         runs.back().Text += text;
     else
@@ -306,7 +345,7 @@ void Parser::textByte(char c) {
                 --m_skipChars;
             else if (c == ';')
                 finishFontName();
-            else
+            else if (!m_fontNameDone)
                 m_fontName.append(c);
             return;
         case Dest::ColorTable:
@@ -353,6 +392,13 @@ void Parser::textByte(char c) {
 }
 
 void Parser::finishFontName() {
+    if (m_fontNameDone) {
+        m_fontName.clear();
+        m_fontNameDecoded.clear();
+        return;
+    }
+    // Whatever follows the name's ";" up to the next font is not part of the name.
+    m_fontNameDone = true;
     if (m_fontTableFont >= 0 && (!m_fontName.isEmpty() || !m_fontNameDecoded.isEmpty())) {
         FontEntry& font = m_fonts[m_fontTableFont];
         font.Name = (m_fontNameDecoded +
@@ -383,6 +429,7 @@ void Parser::finishPicture() {
         picture.Width = w * std::clamp(m_scaleX, 1, 1000) / 100.0;
         picture.Height = h * std::clamp(m_scaleY, 1, 1000) / 100.0;
         if (picture.Width > 0 && picture.Height > 0) {
+            flushSurrogate();
             m_pictures.push_back(std::move(picture));
             if (m_paragraphPending) {
                 m_paragraphPending = false;
@@ -434,32 +481,40 @@ QTextBlockFormat Parser::blockFormatOf(const ParaState& para) const {
     SetParagraphTwips(format, {para.Left, para.Right, para.First, para.Before, para.After,
                                para.LineSpacing, para.LineMultiple});
     if (!para.Tabs.empty()) {
-        QList<QTextOption::Tab> tabs;
-        QList<int> leaders;
-        QList<int> bars;
-        bool anyLeader = false, anyBar = false;
-        for (const Tab& tab : para.Tabs) {
-            tabs.append(
-                QTextOption::Tab(TwipsToPixels(tab.Position), tab.Type,
-                                 tab.Type == QTextOption::DelimiterTab ? QChar('.') : QChar()));
-            leaders.append(tab.Leader);
-            bars.append(tab.Bar ? 1 : 0);
-            anyLeader |= tab.Leader != tlNone;
-            anyBar |= tab.Bar;
-        }
-        format.setTabPositions(tabs);
-        if (anyLeader)
-            format.setProperty(TabLeaders, QVariant::fromValue(leaders));
-        if (anyBar)
-            format.setProperty(BarTabs, QVariant::fromValue(bars));
+        QList<TabStop> stops;
+        for (const Tab& tab : para.Tabs)
+            stops.append(TabStop{tab.Position, tab.Type, tab.Leader, tab.Bar});
+        SetTabStops(format, stops);
     }
     if (para.Heading > 0)
         format.setHeadingLevel(para.Heading);
     return format;
 }
 
+void Parser::flushSurrogate() {
+    if (m_highSurrogate != 0)
+        appendText(QString());  // a high surrogate alone: U+FFFD
+}
+
+// \u takes a signed 16-bit number: characters above U+FFFF come as a surrogate pair of two
+// \u words, which may even stand in two groups. Some writers give the code point itself.
+void Parser::appendUnicode(int value) {
+    if (value > 0xFFFF && value <= 0x10FFFF) {
+        appendText(QString::fromUcs4(reinterpret_cast<const char32_t*>(&value), 1));
+        return;
+    }
+    const auto unit = static_cast<char16_t>((value < 0 ? value + 65536 : value) & 0xFFFF);
+    if (QChar::isHighSurrogate(unit)) {
+        flushSurrogate();
+        m_highSurrogate = unit;
+        return;
+    }
+    appendText(QString(QChar(unit)));
+}
+
 void Parser::endParagraph() {
     flushBytes();
+    flushSurrogate();
     if (m_paragraphPending || m_paragraphs.empty())
         m_paragraphs.emplace_back();
     Paragraph& paragraph = m_paragraphs.back();
@@ -522,6 +577,14 @@ void Parser::controlSymbol(char c) {
             const char byte = static_cast<char>((hi << 4) | lo);
             if (state().Destination == Dest::Pict)
                 return;
+            if (state().Destination == Dest::FontTable) {
+                // An escaped byte is part of the name, even an escaped ";".
+                if (m_skipChars > 0)
+                    --m_skipChars;
+                else if (!m_fontNameDone)
+                    m_fontName.append(byte);
+                return;
+            }
             textByte(byte);
             return;
         }
@@ -609,6 +672,7 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
                 finishFontName();
                 m_fontTableFont = value;
                 m_fonts[m_fontTableFont] = FontEntry{};
+                m_fontNameDone = false;
             } else if (word == "fcharset") {
                 if (m_fontTableFont >= 0)
                     m_fonts[m_fontTableFont].CodePage =
@@ -617,12 +681,14 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
                 if (m_fontTableFont >= 0)
                     m_fonts[m_fontTableFont].CodePage = value;
             } else if (word == "u" && hasParam && m_fontTableFont >= 0) {
+                m_skipChars = state().UnicodeSkip;
+                if (m_fontNameDone)
+                    return;
                 const int codePage = m_fonts[m_fontTableFont].CodePage;
                 m_fontNameDecoded += m_decoder.Decode(codePage ? codePage : m_codePage, m_fontName);
                 m_fontName.clear();
                 m_fontNameDecoded +=
                     QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param));
-                m_skipChars = state().UnicodeSkip;
             } else if (star) {
                 setDestination(Dest::Skip);
             }
@@ -721,6 +787,9 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
     }
 
     if (star) {
+        // {\*\updnprop N} belongs to the group around it, where \up or \dn follows.
+        if (word == "updnprop" && m_stack.size() > 1)
+            m_stack[m_stack.size() - 2].UpDnProp = value;
         // An optional destination we do not know.
         setDestination(Dest::Skip);
         return;
@@ -737,14 +806,8 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
     } else if (word == "uc") {
         group.UnicodeSkip = std::clamp(value, 0, 16);
     } else if (word == "u" && hasParam) {
-        int unit = param;
-        if (unit < 0)
-            unit += 65536;
-        if (group.Hidden) {
-            m_skipChars = group.UnicodeSkip;
-            return;
-        }
-        appendText(QString(QChar(static_cast<char16_t>(unit & 0xFFFF))));
+        if (!group.Hidden)
+            appendUnicode(param);
         m_skipChars = group.UnicodeSkip;
     }
     // Characters
@@ -778,6 +841,8 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
         chr = plainFormat();
         group.Font = m_defaultFont;
         group.Hidden = false;
+        group.Raise = 0;
+        group.UpDnProp = -1;
     } else if (word == "f") {
         group.Font = value;
         auto it = m_fonts.constFind(value);
@@ -814,6 +879,11 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param) {
                                     : QTextCharFormat::AlignNormal);
     } else if (word == "nosupersub") {
         chr.setVerticalAlignment(QTextCharFormat::AlignNormal);
+        group.Raise = 0;
+    } else if (word == "up") {
+        group.Raise = hasParam ? std::clamp(param, 0, 32767) : 6;
+    } else if (word == "dn") {
+        group.Raise = -(hasParam ? std::clamp(param, 0, 32767) : 6);
     } else if (word == "cf") {
         const auto index = static_cast<std::size_t>(std::max(value, 0));
         if (index < m_colors.size() && m_colors[index].isValid())
@@ -914,6 +984,7 @@ RtfReadResult Parser::Parse() {
             case '}':
                 if (m_stack.size() == 1) {
                     flushBytes();
+                    flushSurrogate();
                     if (!m_paragraphPending && !m_paragraphs.empty()) {
                         // The last paragraph has no \par of its own.
                         m_paragraphs.back().Format = blockFormatOf(state().Para);

@@ -30,6 +30,7 @@ private:
     void writeListTables();
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(const QString& text);
+    void writeFontName(const QString& name);
     void writePicture(const QTextImageFormat& format);
     void number(const char* word, long long value);
 
@@ -109,6 +110,25 @@ void Writer::writeText(const QString& text) {
     }
 }
 
+// The font table ends a name at ";" and reads no control symbols but escapes, so a name is
+// written with hex and Unicode escapes only: it reads back as it was.
+void Writer::writeFontName(const QString& name) {
+    for (const QChar qc : name) {
+        const char16_t c = qc.unicode();
+        if (c == '\\' || c == '{' || c == '}') {
+            m_out += '\\';
+            m_out += static_cast<char>(c);
+        } else if (c == ';') {
+            m_out += "\\'3b";
+        } else if (c >= 0x20 && c < 0x80) {
+            m_out += static_cast<char>(c);
+        } else if (c >= 0x80) {
+            number("u", c > 32767 ? static_cast<int>(c) - 65536 : c);
+            m_out += '?';
+        }
+    }
+}
+
 void Writer::writeCharFormat(const QTextCharFormat& format) {
     using namespace RtfFormat;
     m_out += "\\plain";
@@ -132,6 +152,13 @@ void Writer::writeCharFormat(const QTextCharFormat& format) {
         m_out += "\\super";
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
         m_out += "\\sub";
+    // Raised or lowered text of its own size: \up and \dn count half-points.
+    if (const double offset = format.baselineOffset(); offset != 0) {
+        const long halfPoints =
+            std::lround(std::abs(offset) * (points > 0 ? points : 12) * 2 / 100);
+        if (halfPoints > 0)
+            number(offset > 0 ? "up" : "dn", halfPoints);
+    }
     if (format.hasProperty(QTextFormat::ForegroundBrush) &&
         format.foreground().style() != Qt::NoBrush)
         number("cf", colorIndex(format.foreground().color()));
@@ -171,15 +198,12 @@ void Writer::writeParagraphFormat(const QTextBlock& block) {
         number("slmult", geometry.LineMultiple ? 1 : 0);
     }
 
-    const QList<QTextOption::Tab> tabs = format.tabPositions();
-    const QList<int> leaders = format.property(TabLeaders).value<QList<int>>();
-    const QList<int> bars = format.property(BarTabs).value<QList<int>>();
-    for (qsizetype i = 0; i < tabs.size(); ++i) {
-        if (i < bars.size() && bars[i]) {
-            number("tb", PixelsToTwips(tabs[i].position));
+    for (const TabStop& stop : TabStopsOf(format)) {
+        if (stop.Bar) {
+            number("tb", stop.Twips);
             continue;
         }
-        switch (tabs[i].type) {
+        switch (stop.Type) {
             case QTextOption::RightTab:
                 m_out += "\\tqr";
                 break;
@@ -192,7 +216,7 @@ void Writer::writeParagraphFormat(const QTextBlock& block) {
             default:
                 break;
         }
-        switch (i < leaders.size() ? leaders[i] : tlNone) {
+        switch (stop.Leader) {
             case tlDots:
                 m_out += "\\tldot";
                 break;
@@ -211,7 +235,7 @@ void Writer::writeParagraphFormat(const QTextBlock& block) {
             default:
                 break;
         }
-        number("tx", PixelsToTwips(tabs[i].position));
+        number("tx", stop.Twips);
     }
 
     const int heading = format.headingLevel();
@@ -359,7 +383,7 @@ QByteArray Writer::Write() {
     body.swap(m_out);
     for (qsizetype i = 0; i < m_fonts.size(); ++i) {
         m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
-        writeText(m_fonts[i]);
+        writeFontName(m_fonts[i]);
         m_out += ";}";
     }
     m_out += "}\n{\\colortbl;";

@@ -7,6 +7,7 @@
 #include "RtfReader.h"
 
 #include "RtfFormat.h"
+#include "RtfWriter.h"
 
 #include <QFile>
 #include <QTextBlock>
@@ -52,6 +53,10 @@ private slots:
     void wordpadStyle();
     void decoding_data();
     void decoding();
+    void fontTable_data();
+    void fontTable();
+    void raisedAndLoweredText_data();
+    void raisedAndLoweredText();
     void brokenInputLeavesDocument_data();
     void brokenInputLeavesDocument();
 };
@@ -161,11 +166,12 @@ void tst_RtfReader::wordpadStyle() {
     QVERIFY(!formatOf(doc, QStringLiteral("italic")).hasProperty(QTextFormat::ForegroundBrush));
     QVERIFY(formatOf(doc, QStringLiteral("under")).fontUnderline());
 
-    const QTextBlockFormat tabs = blockContaining(doc, QStringLiteral("A\tB")).blockFormat();
-    QCOMPARE(tabs.tabPositions().size(), 2);
-    QCOMPARE(tabs.tabPositions()[1].type, QTextOption::RightTab);
-    QCOMPARE(tabs.property(RtfFormat::TabLeaders).value<QList<int>>(),
-             (QList<int>{RtfFormat::tlNone, RtfFormat::tlDots}));
+    const QList<RtfFormat::TabStop> tabs =
+        RtfFormat::TabStopsOf(blockContaining(doc, QStringLiteral("A\tB")).blockFormat());
+    QCOMPARE(tabs.size(), 2);
+    QCOMPARE(tabs[1].Type, QTextOption::RightTab);
+    QCOMPARE(tabs[0].Leader, int(RtfFormat::tlNone));
+    QCOMPARE(tabs[1].Leader, int(RtfFormat::tlDots));
 
     const QTextBlock one = blockContaining(doc, QStringLiteral("one"));
     QVERIFY(one.textList());
@@ -208,6 +214,16 @@ void tst_RtfReader::decoding_data() {
         << QByteArray("{\\rtf1 a{\\pict\\pngblip 3839}b}") << QStringLiteral("ab");
     QTest::newRow("hidden text dropped")
         << QByteArray("{\\rtf1 a{\\v hidden}b}") << QStringLiteral("ab");
+    // \u is a signed 16-bit number: astral characters come as two \u words
+    QTest::newRow("surrogate pair")
+        << QByteArray("{\\rtf1 \\u-10187?\\u-8948?}") << QStringLiteral("\U0001D50C");
+    QTest::newRow("surrogate pair across groups")
+        << QByteArray("{\\rtf1 {\\u-10187?}{\\b\\u-8948?}x}") << QStringLiteral("\U0001D50Cx");
+    QTest::newRow("code point above U+FFFF given whole")
+        << QByteArray("{\\rtf1 \\u120076?}") << QStringLiteral("\U0001D50C");
+    QTest::newRow("lone surrogates become U+FFFD")
+        << QByteArray("{\\rtf1 a\\u-10187?b\\u-8948?c\\u-10187?\\par d}")
+        << QStringLiteral("a\uFFFDb\uFFFDc\uFFFD\u2029d");
 }
 
 void tst_RtfReader::decoding() {
@@ -217,6 +233,90 @@ void tst_RtfReader::decoding() {
     const RtfReadResult r = RtfReader::Read(rtf, &doc);
     QVERIFY2(r.Ok, qPrintable(r.Error));
     QCOMPARE(doc.toRawText(), text);
+}
+
+void tst_RtfReader::fontTable_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("families");  // of the text "a", "b", ... in order
+    // found by the fuzzer: text after the ";" became the name, and fonts were lost on save
+    QTest::newRow("text after the name's semicolon")
+        << QByteArray(
+               "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Calibri;\\'ad}"
+               "{\\f1\\fnil Courier New;}}\\f0 a \\f1 b\\par}")
+        << QStringList{QStringLiteral("Calibri"), QStringLiteral("Courier New")};
+    QTest::newRow("one group, several fonts")
+        << QByteArray("{\\rtf1{\\fonttbl\\f0\\fswiss Arial;\\f1\\froman Times;}\\f1 a\\f0 b}")
+        << QStringList{QStringLiteral("Times"), QStringLiteral("Arial")};
+    QTest::newRow("alternative name and panose skipped")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f0{\\*\\panose 020b}Calibri{\\*\\falt Carlito};}}"
+               "\\f0 a}")
+        << QStringList{QStringLiteral("Calibri")};
+    QTest::newRow("escaped semicolon, braces and backslash")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\'3bB\\{C\\}\\\\D;}}\\f0 a}")
+        << QStringList{QStringLiteral("A;B{C}\\D")};
+    QTest::newRow("Unicode name, code page name")
+        << QByteArray(
+               "{\\rtf1\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 \\u1040?\\u1041?x;}"
+               "{\\f1\\fcharset204 \\'c0\\'c1;}}\\f0 a\\f1 b}")
+        << QStringList{QStringLiteral("АБx"), QStringLiteral("АБ")};
+}
+
+void tst_RtfReader::fontTable() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, families);
+    QTextDocument doc;
+    QVERIFY(RtfReader::Read(rtf, &doc).Ok);
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        const QString text(QChar(QLatin1Char('a' + i)));
+        QCOMPARE(formatOf(doc, text).fontFamilies().toStringList(), QStringList{families[i]});
+    }
+    // Written, read and written again: the same bytes, and every run keeps its font.
+    const QByteArray first = RtfWriter::Write(&doc);
+    QTextDocument again;
+    QVERIFY(RtfReader::Read(first, &again).Ok);
+    QCOMPARE(RtfWriter::Write(&again), first);
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        const QString text(QChar(QLatin1Char('a' + i)));
+        QCOMPARE(formatOf(again, text).fontFamilies().toStringList(), QStringList{families[i]});
+    }
+}
+
+void tst_RtfReader::raisedAndLoweredText_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<double>("offset");  // percent of the font size
+    // LibreOffice: the raised text keeps its size (100 %), so it is an offset
+    QTest::newRow("LibreOffice raised, own size")
+        << QByteArray("{\\rtf1\\fs24{\\*\\updnprop10000}\\up8 x}")
+        << int(QTextCharFormat::AlignNormal) << 100.0 * 8 / 24;
+    QTest::newRow("LibreOffice lowered, own size")
+        << QByteArray("{\\rtf1\\fs24{{\\*\\updnprop10000}\\dn5 x}}")
+        << int(QTextCharFormat::AlignNormal) << -100.0 * 5 / 24;
+    // a smaller size makes it super- or subscript
+    QTest::newRow("smaller raised text is superscript")
+        << QByteArray("{\\rtf1\\fs24{\\*\\updnprop5800}\\up6\\fs14 x}")
+        << int(QTextCharFormat::AlignSuperScript) << 0.0;
+    QTest::newRow("smaller lowered text is subscript")
+        << QByteArray("{\\rtf1{\\*\\updnprop5800}\\dn4 x}") << int(QTextCharFormat::AlignSubScript)
+        << 0.0;
+    QTest::newRow("Word's \\up without a number")
+        << QByteArray("{\\rtf1\\fs20\\up x}") << int(QTextCharFormat::AlignNormal) << 30.0;
+    QTest::newRow("\\up0 and \\plain end it") << QByteArray("{\\rtf1\\up6\\up0 x\\dn6\\plain y}")
+                                              << int(QTextCharFormat::AlignNormal) << 0.0;
+}
+
+void tst_RtfReader::raisedAndLoweredText() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, alignment);
+    QFETCH(double, offset);
+    QTextDocument doc;
+    QVERIFY(RtfReader::Read(rtf, &doc).Ok);
+    const QTextCharFormat f = formatOf(doc, QStringLiteral("x"));
+    QCOMPARE(int(f.verticalAlignment()), alignment);
+    QVERIFY2(qAbs(f.baselineOffset() - offset) < 0.01,
+             qPrintable(QString::number(f.baselineOffset())));
+    QCOMPARE(formatOf(doc, QStringLiteral("y")).baselineOffset(), 0.0);
 }
 
 void tst_RtfReader::brokenInputLeavesDocument_data() {

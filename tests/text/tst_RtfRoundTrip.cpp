@@ -24,7 +24,7 @@ Q_DECLARE_METATYPE(Builder)
 namespace {
 
 QString describeChar(const QTextCharFormat& f) {
-    return QStringLiteral("[fam=%1 pt=%2 w=%3 i=%4 u=%5 uu=%6 s=%7 va=%8 fg=%9 bg=%10]")
+    return QStringLiteral("[fam=%1 pt=%2 w=%3 i=%4 u=%5 uu=%6 s=%7 va=%8 fg=%9 bg=%10 up=%11]")
         .arg(f.fontFamilies().toStringList().join(QLatin1Char(',')))
         .arg(f.fontPointSize())
         .arg(f.fontWeight())
@@ -36,7 +36,8 @@ QString describeChar(const QTextCharFormat& f) {
         .arg(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name()
                                                          : QStringLiteral("-"))
         .arg(f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name()
-                                                         : QStringLiteral("-"));
+                                                         : QStringLiteral("-"))
+        .arg(qRound(f.baselineOffset()));
 }
 
 QString describe(const QTextDocument& doc) {
@@ -47,12 +48,18 @@ QString describe(const QTextDocument& doc) {
         QString tabs;
         for (const QTextOption::Tab& tab : b.tabPositions())
             tabs += QStringLiteral("%1/%2 ").arg(qRound(tab.position * 100)).arg(tab.type);
+        for (const RtfFormat::TabStop& stop : RtfFormat::TabStopsOf(b))
+            tabs += QStringLiteral("[%1 %2 %3 %4]")
+                        .arg(stop.Twips)
+                        .arg(stop.Type)
+                        .arg(stop.Leader)
+                        .arg(stop.Bar);
         const QTextList* list = block.textList();
         if (list && !lists.contains(list))
             lists.append(list);
         out += QStringLiteral(
                    "P al=%1 l=%2 r=%3 fi=%4 t=%5 b=%6 lh=%7/%8 rule=%9 sl=%10 tabs=%11 "
-                   "lead=%12 bar=%13 h=%14 list=%15:%16\n")
+                   "h=%12 list=%13:%14\n")
                    .arg(int(b.alignment() & Qt::AlignHorizontal_Mask))
                    .arg(qRound(b.leftMargin() * 100))
                    .arg(qRound(b.rightMargin() * 100))
@@ -64,8 +71,6 @@ QString describe(const QTextDocument& doc) {
                    .arg(b.intProperty(RtfFormat::LineSpacingRule))
                    .arg(b.intProperty(RtfFormat::LineSpacing))
                    .arg(tabs)
-                   .arg(QVariant(b.property(RtfFormat::TabLeaders)).toStringList().join(','))
-                   .arg(QVariant(b.property(RtfFormat::BarTabs)).toStringList().join(','))
                    .arg(b.headingLevel())
                    .arg(list ? list->format().style() : 0)
                    .arg(lists.indexOf(list));
@@ -247,19 +252,43 @@ void tst_RtfRoundTrip::roundTrip_data() {
     QTest::newRow("tab stops with alignment, leader and bar") << Builder([base](QTextDocument* d) {
         QTextCursor c(d);
         setBlock(c, [](QTextBlockFormat& b) {
-            using RtfFormat::TwipsToPixels;
-            b.setTabPositions(
-                {QTextOption::Tab(TwipsToPixels(720), QTextOption::LeftTab),
-                 QTextOption::Tab(TwipsToPixels(1440), QTextOption::CenterTab),
-                 QTextOption::Tab(TwipsToPixels(2160), QTextOption::RightTab),
-                 QTextOption::Tab(TwipsToPixels(2880), QTextOption::DelimiterTab, QChar('.')),
-                 QTextOption::Tab(TwipsToPixels(3600), QTextOption::LeftTab)});
-            b.setProperty(RtfFormat::TabLeaders,
-                          QVariant::fromValue(QList<int>{0, RtfFormat::tlDots, RtfFormat::tlHyphens,
-                                                         RtfFormat::tlUnderline, 0}));
-            b.setProperty(RtfFormat::BarTabs, QVariant::fromValue(QList<int>{0, 0, 0, 0, 1}));
+            using namespace RtfFormat;
+            SetTabStops(b, {{720, QTextOption::LeftTab, tlNone, false},
+                            {1440, QTextOption::CenterTab, tlDots, false},
+                            {2160, QTextOption::RightTab, tlHyphens, false},
+                            {2880, QTextOption::DelimiterTab, tlUnderline, false},
+                            {3600, QTextOption::LeftTab, tlNone, true},
+                            {4320, QTextOption::LeftTab, tlThick, false},
+                            {5040, QTextOption::LeftTab, tlEqual, false}});
         });
         c.insertText(QStringLiteral("a\tb\tc\td.5\te"), base);
+    });
+    QTest::newRow("tab stops stay on the page under a hanging indent")
+        << Builder([base](QTextDocument* d) {
+               QTextCursor c(d);
+               setBlock(c, [](QTextBlockFormat& b) {
+                   using namespace RtfFormat;
+                   SetParagraphTwips(b, {720, 0, -360, 0, 0, 0, false});
+                   SetTabStops(b, {{720, QTextOption::LeftTab, tlNone, false},
+                                   {2880, QTextOption::RightTab, tlDots, false}});
+               });
+               c.insertText(QStringLiteral("1.\tfirst\t7"), base);
+           });
+    QTest::newRow("raised and lowered text") << Builder([base](QTextDocument* d) {
+        QTextCursor c(d);
+        QTextCharFormat up = base;
+        up.setBaselineOffset(100.0 * 8 / 24);
+        c.insertText(QStringLiteral("raised "), up);
+        QTextCharFormat down = font(QStringLiteral("Times New Roman"), 10);
+        down.setBaselineOffset(-25);
+        c.insertText(QStringLiteral("lowered"), down);
+    });
+    QTest::newRow("font names that need escapes") << Builder([](QTextDocument* d) {
+        QTextCursor c(d);
+        c.insertText(QStringLiteral("a "), font(QStringLiteral("Semi;Colon"), 12));
+        c.insertText(QStringLiteral("b "), font(QStringLiteral("Brace{d} \\Back"), 12));
+        c.insertText(QStringLiteral("c "), font(QStringLiteral("Noto Sans Hebrew עברית"), 12));
+        c.insertText(QStringLiteral("d"), font(QStringLiteral("Soft\u00ADHyphen"), 12));
     });
     QTest::newRow("lists and headings") << Builder([base](QTextDocument* d) {
         QTextCursor c(d);
