@@ -8,10 +8,12 @@
 #include "PellAutoReplaceSql.h"
 #include "PellUtils.h"
 #include "SettingsPdfLink.h"
+#include "TCommandRegistry.h"
 #include "TImageNavigator.h"
 #include "TPellImgView.h"
 #include "TPellProgressDialog.h"
 #include "TPellRichEdit.h"
+#include "TServicesController.h"
 #include "TTextDocumentController.h"
 #include "TTypingController.h"
 #include "TextFileNames.h"
@@ -27,6 +29,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -50,6 +53,7 @@ TMainForm::TMainForm(const IniLocation& location, const CommandLineOptions& opti
       m_options(options),
       m_storage(location.IniFilePath) {
     setObjectName(QStringLiteral("TMainForm"));
+    m_commands = new TCommandRegistry(this);
     buildWidgets();
     buildActions();
     InitPellForm(this);
@@ -59,6 +63,7 @@ TMainForm::TMainForm(const IniLocation& location, const CommandLineOptions& opti
 TMainForm::~TMainForm() {
     FormDestroy();
     // The controllers hold the settings store; they go before it does.
+    delete m_services;
     delete m_typing;
     delete m_pdf;
     delete m_imageNavigator;
@@ -116,6 +121,32 @@ void TMainForm::buildTypingController() {
     });
 }
 
+void TMainForm::buildServices() {
+    TServicesController::Config config =
+        TServicesController::DefaultConfig(m_location.DataFolder, m_options.DetailLevel);
+    config.ghostscript = m_ghostscript.get();
+    config.programState = [this] {
+        ProgramState state;
+        state.hasImageView = true;
+        state.imageWidth = m_imgView->Bitmap().width();
+        state.imageHeight = m_imgView->Bitmap().height();
+        state.page = m_imgView->CurrentPage();
+        state.pageCount = m_imgView->PageCount();
+        return state;
+    };
+    m_services = new TServicesController(this, *m_settings, *m_commands, config, this);
+
+    m_helpMenu = menuBar()->addMenu(QString());
+    m_helpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    m_helpMenu->setTitle(tr("&Help"));
+    for (const char* name : {"actGoToWebsite", "-", "actCheckForUpdates", "HelpAboutActn"}) {
+        if (QByteArrayView(name) == "-")
+            m_helpMenu->addSeparator();
+        else
+            m_helpMenu->addAction(m_commands->Action(QLatin1String(name)));
+    }
+}
+
 void TMainForm::buildWidgets() {
     m_splitter = new QSplitter(Qt::Vertical, this);
     m_editor = new TPellRichEdit(m_splitter);
@@ -153,6 +184,8 @@ void TMainForm::RefreshTranslation() {
         m_typing->RefreshTranslation();
         m_toolsMenu->menuAction()->setText(tr("&Tools"));
     }
+    if (m_helpMenu)
+        m_helpMenu->setTitle(tr("&Help"));
     if (m_textDocument) {
         m_fileNewAction->setText(tr("&New rtf textfile"));
         m_fileNewAction->setToolTip(tr("Create new rtf textfile"));
@@ -214,6 +247,7 @@ void TMainForm::FormCreate() {
     buildImageNavigator();
     buildPdfController();
     buildTypingController();
+    buildServices();
     EditorLoadFileOrNew(m_settings->EditFile(), true, false, m_settings->EachPhotoApart());
 
     m_textDocument->UpdateAutoSave();
@@ -287,6 +321,9 @@ void TMainForm::FormShow() {
     m_editor->ensureCursorVisible();
     FStartUp = false;
     m_textDocument->SetDropsAccepted(true);
+    // A crash report of the previous run, then the automatic update check, once the
+    // window is on the screen.
+    QTimer::singleShot(0, m_services, &TServicesController::StartUp);
 }
 
 void TMainForm::buildImageNavigator() {

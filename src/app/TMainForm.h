@@ -28,6 +28,8 @@ class GhostscriptLibrary;
 class PdfController;
 class SettingsPdfLink;
 class X11ScrollLock;
+class TCommandRegistry;
+class TServicesController;
 
 class TMainForm : public QMainWindow, public TPellForm, private TextDocumentHost {
     Q_OBJECT
@@ -53,6 +55,10 @@ public:
     PdfController* Pdf() const { return m_pdf; }
     // The typing aids: corrections while typing, quick texts, autotext, replacement list.
     TTypingController* Typing() const { return m_typing; }
+    // Every command of the window, by name.
+    TCommandRegistry* Commands() const { return m_commands; }
+    // The update check, the about box, the error report's view of the program.
+    TServicesController* Services() const { return m_services; }
     const TFileFormatList& FileFormats() const { return m_formats; }
     const IniLocation& Location() const { return m_location; }
     int DetailLevel() const { return m_options.DetailLevel; }
@@ -103,6 +109,7 @@ private:
     void buildImageNavigator();
     void buildTypingController();
     void buildPdfController();
+    void buildServices();
 
     // What the text document controller asks of the window.
     QWidget* HostWindow() override { return this; }
@@ -139,6 +146,9 @@ private:
     QAction* m_fileSaveAction = nullptr;
     QAction* m_fileSaveAsAction = nullptr;
     QMenu* m_fileMenu = nullptr;
+    TCommandRegistry* m_commands = nullptr;
+    TServicesController* m_services = nullptr;
+    QMenu* m_helpMenu = nullptr;
 
     bool m_shown = false;
     bool m_destroyed = false;

@@ -1,15 +1,18 @@
 // Process entry: the command line, the settings file's place, then the main window.
 #include "CommandLine.h"
+#include "CrashHandler.h"
 #include "PellUtils.h"
 #include "QuilIniConverter.h"
 #include "TMainForm.h"
+#include "TPellApplication.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    // Exceptions that reach the event loop are shown in the error report.
+    TPellApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillan"));
 
     const CommandLineOptions options = ParseCommandLine(QApplication::arguments().mid(1));
@@ -26,6 +29,9 @@ int main(int argc, char* argv[]) {
                        QStringLiteral("Quillan"), QMessageBox::Warning);
         return 1;
     }
+
+    // A crash from here on leaves a report in the data folder, offered at the next start.
+    CrashHandler::Install(located.location.DataFolder);
 
     TMainForm window(located.location, options);
     window.show();

@@ -161,8 +161,14 @@ void handler(int sig, siginfo_t* info, void* context) {
         putDecimal(fd, sig);
         putText(fd, ", code ");
         putDecimal(fd, info ? info->si_code : 0);
-        putText(fd, "\nFault address: ");
-        putHex(fd, info ? std::uint64_t(std::uintptr_t(info->si_addr)) : 0);
+        if (info && info->si_code <= 0) {
+            // Sent by a process (kill, raise, abort): there is no faulting address.
+            putText(fd, "\nSent by process: ");
+            putDecimal(fd, info->si_pid);
+        } else {
+            putText(fd, "\nFault address: ");
+            putHex(fd, info ? std::uint64_t(std::uintptr_t(info->si_addr)) : 0);
+        }
         putText(fd, "\nProcess ID: ");
         putDecimal(fd, getpid());
         putText(fd, "\nThread ID: ");

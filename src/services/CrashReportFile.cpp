@@ -12,7 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QHash>
+#include <QSet>
 #include <cstring>
 
 namespace CrashReportFile {
@@ -83,22 +83,38 @@ int collectFrame(Dwfl_Frame* frame, void* arg) {
     return out->pcs.size() < 256 ? DWARF_CB_OK : DWARF_CB_ABORT;
 }
 
-// Where each file was mapped: the start of its mapping at file offset 0.
+// Where each program file was mapped: the start of its mapping at file offset 0, for the
+// files with code in them (not data files, shared memory or deleted files).
 std::vector<ModuleMapping> modulesFromMap(const QStringList& mapLines) {
-    std::vector<ModuleMapping> modules;
-    QHash<QString, bool> seen;
+    struct Mapping {
+        QString path;
+        std::uintptr_t start;
+        bool executable;
+        bool atFileStart;
+    };
+    std::vector<Mapping> mappings;
+    QSet<QString> withCode;
     for (const QString& line : mapLines) {
         // start-end perms offset dev inode path
         const QStringList parts = line.simplified().split(QLatin1Char(' '));
-        if (parts.size() < 6 || !parts[5].startsWith(QLatin1Char('/')))
+        const QString path = line.section(QLatin1Char(' '), 5, -1, QString::SectionSkipEmpty);
+        if (parts.size() < 6 || !path.startsWith(QLatin1Char('/')) ||
+            path.endsWith(QLatin1String(" (deleted)")))
             continue;
-        const QString path = parts.mid(5).join(QLatin1Char(' '));
-        if (seen.contains(path) || parts[2].toULongLong(nullptr, 16) != 0)
-            continue;
-        seen.insert(path, true);
-        modules.push_back(
-            {path,
-             std::uintptr_t(parts[0].section(QLatin1Char('-'), 0, 0).toULongLong(nullptr, 16))});
+        const Mapping m{
+            path, std::uintptr_t(parts[0].section(QLatin1Char('-'), 0, 0).toULongLong(nullptr, 16)),
+            parts[1].contains(QLatin1Char('x')), parts[2].toULongLong(nullptr, 16) == 0};
+        if (m.executable)
+            withCode.insert(m.path);
+        mappings.push_back(m);
+    }
+    std::vector<ModuleMapping> modules;
+    QSet<QString> seen;
+    for (const Mapping& m : mappings) {
+        if (m.atFileStart && withCode.contains(m.path) && !seen.contains(m.path)) {
+            seen.insert(m.path);
+            modules.push_back({m.path, m.start});
+        }
     }
     return modules;
 }

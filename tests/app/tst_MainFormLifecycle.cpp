@@ -7,6 +7,7 @@
 #include "QuilIniConverter.h"
 #include "TImageNavigator.h"
 #include "TMainForm.h"
+#include "TestIniLocation.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -20,13 +21,9 @@ private:
     QTemporaryDir m_dir;
 
     IniLocation locate() {
-        IniLocatorInput in;
-        in.appDataFolder = m_dir.filePath("config");
-        in.programFolder = m_dir.filePath("program");
-        in.language = "en";
-        const IniLocatorResult r = LocateIniFile(in);
-        [&] { QVERIFY(r.ok); }();
-        return r.location;
+        const IniLocation where = LocateTestIni(m_dir.path());
+        [&] { QVERIFY(!where.IniFilePath.isEmpty()); }();
+        return where;
     }
 
 private slots:

@@ -6,6 +6,7 @@
 #include "LocalHttpsServer.h"
 #include "MessageBoxAnswerer.h"
 #include "SettingsInFolder.h"
+#include "TCommandRegistry.h"
 #include "TExceptionDialog.h"
 #include "TPellLinkLabel.h"
 #include "TQuilAboutForm.h"
@@ -128,7 +129,8 @@ private slots:
         SettingsInFolder s(m_dir.path());
         s.settings.SetVersionInfoUrl(m_server->Url("/newer.ini"));
         QWidget window;
-        TServicesController services(&window, s.settings, config(m_dir.path()));
+        TCommandRegistry commands(&window);
+        TServicesController services(&window, s.settings, commands, config(m_dir.path()));
         QStringList texts;
         QString link;
         ModalAnswerer answerer([&](QWidget* w) {
@@ -137,6 +139,12 @@ private slots:
             texts << d->lblStatus->text() << d->lblStatus2->text() << d->lblStatus3->text();
             link = d->lblDownload->IsLink() ? d->lblDownload->Url().toString() : QString();
         });
+        // The commands are the registry's, by the names the menus use.
+        QCOMPARE(commands.Action("actCheckForUpdates"), services.actCheckForUpdates());
+        QCOMPARE(commands.Action("HelpAboutActn"), services.HelpAboutActn());
+        QCOMPARE(commands.Category("actCheckForUpdates"), QString("HelpActions"));
+        // A build without a web page has no website command to offer.
+        QVERIFY(!commands.Action("actGoToWebsite")->isVisible());
         services.actCheckForUpdates()->trigger();
         // The command waits while a check runs.
         QVERIFY(!services.actCheckForUpdates()->isEnabled());
@@ -155,7 +163,8 @@ private slots:
         TServicesController::Config c = config(m_dir.path());
         c.versionInfoUrl = m_server->Url("/newer.ini");
         QWidget window;
-        TServicesController services(&window, s.settings, c);
+        TCommandRegistry commands(&window);
+        TServicesController services(&window, s.settings, commands, c);
         MessageBoxAnswerer question({QMessageBox::Yes});
         ModalAnswerer answerer([](QWidget*) {});
         services.AutoUpdateCheck();
@@ -174,7 +183,8 @@ private slots:
         GhostscriptLibrary ghostscript;
         c.ghostscript = &ghostscript;
         QWidget window;
-        TServicesController services(&window, s.settings, c);
+        TCommandRegistry commands(&window);
+        TServicesController services(&window, s.settings, commands, c);
         QStringList credits;
         QString version;
         ModalAnswerer answerer([&](QWidget* w) {
@@ -230,7 +240,8 @@ private slots:
         TServicesController::Config c = config(m_dir.path());
         c.detailLevel = detailLevel;
         QWidget window;
-        TServicesController services(&window, s.settings, c);
+        TCommandRegistry commands(&window);
+        TServicesController services(&window, s.settings, commands, c);
         QStringList pages;
         bool closedByEscape = false;
         ModalAnswerer answerer([&](QWidget* w) {
@@ -278,7 +289,8 @@ private slots:
 
         SettingsInFolder s(folder.path());
         QWidget window;
-        TServicesController services(&window, s.settings, config(folder.path()));
+        TCommandRegistry commands(&window);
+        TServicesController services(&window, s.settings, commands, config(folder.path()));
         MessageBoxAnswerer question({QMessageBox::Yes});
         QString report;
         ModalAnswerer answerer(

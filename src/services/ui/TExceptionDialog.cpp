@@ -34,7 +34,8 @@ TExceptionDialog::TExceptionDialog(const QString& message, const QStringList& he
                                    QWidget* parent)
     : QDialog(parent), m_message(message), m_body(std::move(body)), m_sources(std::move(sources)) {
     setObjectName(QStringLiteral("ExceptionDialog"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setMinimumWidth(200);
 
     m_icon = new QLabel(this);
@@ -51,7 +52,8 @@ TExceptionDialog::TExceptionDialog(const QString& message, const QStringList& he
     TextLabel->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     TextLabel->viewport()->setAutoFillBackground(false);
     TextLabel->setPlainText(message);
-    TextLabel->setMinimumHeight(75);
+    // Room for a few lines; a longer message scrolls.
+    TextLabel->setFixedHeight(75);
 
     OkBtn = new QPushButton(this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
@@ -142,7 +144,7 @@ void TExceptionDialog::RefreshTranslation() {
 int TExceptionDialog::closedHeight() const {
     // Everything above the line, the line and the margins.
     const QMargins m = layout()->contentsMargins();
-    return m.top() + layout()->itemAt(0)->sizeHint().height() + layout()->spacing() +
+    return m.top() + layout()->itemAt(0)->minimumSize().height() + layout()->spacing() +
            BevelDetails->sizeHint().height() + m.bottom();
 }
 

@@ -54,7 +54,9 @@ TPellLinkLabel* centredLink(QWidget* parent, QBoxLayout* layout) {
 TQuilAboutForm::TQuilAboutForm(AboutSources sources, QWidget* owner)
     : QDialog(owner), m_sources(std::move(sources)) {
     setObjectName(QStringLiteral("QuilAboutForm"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A dialog border with the system menu only.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(0);
@@ -118,6 +120,7 @@ TQuilAboutForm::TQuilAboutForm(AboutSources sources, QWidget* owner)
     auto* creditsLayout = new QVBoxLayout(credits);
     creditsLayout->setSpacing(1);
     m_creditsTitle = centred(credits, creditsLayout);
+    m_creditsTitle->setWordWrap(true);
     creditsLayout->addSpacing(4);
     for (const LibraryVersion& lib : m_sources.libraries) {
         TPellLinkLabel* link = centredLink(credits, creditsLayout);
@@ -158,7 +161,8 @@ TQuilAboutForm::TQuilAboutForm(AboutSources sources, QWidget* owner)
     layout->addLayout(bottom);
 
     InitPellForm(this);
-    setMinimumSize(350, 346);
+    // Room for the larger font the window takes when it is shown.
+    setMinimumSize(400, 346);
 }
 
 void TQuilAboutForm::RefreshTranslation() {
@@ -188,6 +192,9 @@ void TQuilAboutForm::FormShow() {
     f.setPointSizeF(f.pointSizeF() + 2);
     setFont(f);
     StaticProgVersion->setText(QuilInfoSupplier::GetProgramVersionText());
+    // The larger font needs more room than the window was laid out for.
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
 }
 
 void TQuilAboutForm::tcBottomChange(int index) {

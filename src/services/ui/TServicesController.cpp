@@ -5,6 +5,7 @@
 #include "PellUtils.h"
 #include "QuilInfoSupplier.h"
 #include "QuillanBuildConfig.h"
+#include "TCommandRegistry.h"
 #include "TExceptionDialog.h"
 #include "TPellApplication.h"
 #include "TQuilAboutForm.h"
@@ -13,6 +14,8 @@
 #include "TfrmPellUpdate.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QWidget>
 
 TServicesController::Config TServicesController::DefaultConfig(const QString& dataFolder,
@@ -26,8 +29,8 @@ TServicesController::Config TServicesController::DefaultConfig(const QString& da
     return c;
 }
 
-TServicesController::TServicesController(QWidget* window, TSettingsManager& settings, Config config,
-                                         QObject* parent)
+TServicesController::TServicesController(QWidget* window, TSettingsManager& settings,
+                                         TCommandRegistry& commands, Config config, QObject* parent)
     : QObject(parent), m_window(window), m_settings(settings), m_config(std::move(config)) {
     TUpdateCheckService::Config updates;
     updates.defaultUrl = m_config.versionInfoUrl;
@@ -39,18 +42,33 @@ TServicesController::TServicesController(QWidget* window, TSettingsManager& sett
     updates.timeoutMs = m_config.updateTimeoutMs;
     m_updates = new TUpdateCheckService(settings, updates, this);
 
-    m_actCheckForUpdates = new QAction(this);
-    m_actCheckForUpdates->setObjectName(QStringLiteral("actCheckForUpdates"));
-    connect(m_actCheckForUpdates, &QAction::triggered, this, [this] { RunUpdateCheck(false); });
+    m_actCheckForUpdates =
+        commands.Register({.name = "actCheckForUpdates",
+                           .category = "HelpActions",
+                           .caption = QT_TRANSLATE_NOOP("Commands", "Check for updates...")},
+                          [this] { RunUpdateCheck(false); });
     // One check at a time: the command waits for the running one.
     connect(m_updates, &TUpdateCheckService::RunningChanged, m_actCheckForUpdates,
             [this](bool running) { m_actCheckForUpdates->setEnabled(!running); });
     connect(m_updates, &TUpdateCheckService::DialogRequested, this,
             &TServicesController::showUpdateDialog);
 
-    m_helpAboutActn = new QAction(this);
-    m_helpAboutActn->setObjectName(QStringLiteral("HelpAboutActn"));
-    connect(m_helpAboutActn, &QAction::triggered, this, &TServicesController::HelpAboutActnExecute);
+    m_helpAboutActn =
+        commands.Register({.name = "HelpAboutActn",
+                           .category = "HelpActions",
+                           .caption = QT_TRANSLATE_NOOP("Commands", "&About..."),
+                           .hint = QT_TRANSLATE_NOOP("Commands", "Information about this program")},
+                          [this] { HelpAboutActnExecute(); });
+
+    // The program's web page, when the build names one.
+    const QUrl website(m_config.websiteUrl, QUrl::StrictMode);
+    m_actGoToWebsite =
+        commands.Register({.name = "actGoToWebsite",
+                           .category = "HelpActions",
+                           .caption = QT_TRANSLATE_NOOP("Commands", "Open Quillan website..."),
+                           .enabled = website.isValid() && !website.isEmpty(),
+                           .visible = website.isValid() && !website.isEmpty()},
+                          [website] { QDesktopServices::openUrl(website); });
 
     if (TPellApplication* app = TPellApplication::Instance()) {
         ReportSources sources;
@@ -63,7 +81,6 @@ TServicesController::TServicesController(QWidget* window, TSettingsManager& sett
                 m_window->showNormal();
         });
     }
-    RefreshTranslation();
 }
 
 TServicesController::~TServicesController() {
@@ -73,12 +90,6 @@ TServicesController::~TServicesController() {
         sources.program = nullptr;
         app->SetReportSources(sources);
     }
-}
-
-void TServicesController::RefreshTranslation() {
-    m_actCheckForUpdates->setText(tr("Check for updates..."));
-    m_helpAboutActn->setText(tr("&About..."));
-    m_helpAboutActn->setToolTip(tr("Information about this program"));
 }
 
 ProgramState TServicesController::CurrentProgramState() const {
@@ -137,6 +148,11 @@ void TServicesController::HelpAboutActnExecute() {
     sources.website = m_config.websiteUrl;
     TQuilAboutForm about(sources, m_window);
     about.exec();
+}
+
+void TServicesController::StartUp() {
+    OfferCrashReport();
+    AutoUpdateCheck();
 }
 
 void TServicesController::OfferCrashReport() {

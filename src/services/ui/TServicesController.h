@@ -1,6 +1,7 @@
 // The support services of the main window: "Check for updates..." and the automatic check
-// at start-up, "About...", the offer to show the report of a crash in the previous run,
-// and what the error report knows of the program. The main window owns one.
+// at start-up, "About...", "Open Quillan website...", the offer to show the report of a
+// crash in the previous run, and what the error report knows of the program. The main
+// window owns one; its commands are registered in the window's command registry.
 #pragma once
 
 #include "ProgramState.h"
@@ -13,6 +14,7 @@
 class GhostscriptLibrary;
 class QAction;
 class QWidget;
+class TCommandRegistry;
 class TSettingsManager;
 class TUpdateCheckService;
 
@@ -42,14 +44,17 @@ public:
     // The build's addresses and the program's version.
     static Config DefaultConfig(const QString& dataFolder, int detailLevel);
 
-    TServicesController(QWidget* window, TSettingsManager& settings, Config config,
-                        QObject* parent = nullptr);
+    TServicesController(QWidget* window, TSettingsManager& settings, TCommandRegistry& commands,
+                        Config config, QObject* parent = nullptr);
     ~TServicesController() override;
 
     QAction* actCheckForUpdates() const { return m_actCheckForUpdates; }
     QAction* HelpAboutActn() const { return m_helpAboutActn; }
+    QAction* actGoToWebsite() const { return m_actGoToWebsite; }
 
-    // The start-up steps: the report of a crash in the previous run, then the update check.
+    // The start-up steps, once the window is on the screen: the report of a crash in the
+    // previous run, then the automatic update check.
+    void StartUp();
     void OfferCrashReport();
     void AutoUpdateCheck();
 
@@ -61,8 +66,6 @@ public:
 
     TUpdateCheckService* UpdateService() const { return m_updates; }
 
-    void RefreshTranslation();
-
 private:
     void showUpdateDialog(const UpdateCheckRules::DialogTexts& texts);
 
@@ -72,4 +75,5 @@ private:
     TUpdateCheckService* m_updates = nullptr;
     QAction* m_actCheckForUpdates = nullptr;
     QAction* m_helpAboutActn = nullptr;
+    QAction* m_actGoToWebsite = nullptr;
 };

@@ -9,6 +9,8 @@
 
 TfrmPellUpdate::TfrmPellUpdate(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmPellUpdate"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 12, 8, 8);
     layout->setSpacing(6);
