@@ -12,7 +12,7 @@ packages=(
   libgs-dev ghostscript
   libsane-dev libsane1
   gettext libicu-dev libx11-dev libdw-dev
-  openssl xdg-utils
+  openssl xdg-utils desktop-file-utils
   libbenchmark-dev clang libclang-rt-14-dev
   libvips-dev libpixman-1-dev
   libfontconfig-dev xvfb xauth fonts-dejavu-core

@@ -1,7 +1,9 @@
 // The settings store: every setting of the program, read from and written to the settings
-// file through one IniStorage. Settings read once are kept in fields; the others are read
-// from the copy in memory at every get. Project settings live in the current project scope:
-// the section of the current project, or [TMainForm] when no project is current.
+// file through one IniStorage, by the rules of the settings table (SettingsTable.h). Settings
+// read once are kept in fields; the others are read from the copy in memory at every get.
+// Project settings live in the current project scope: the section of the current project,
+// or [TMainForm] when no project is current. Every change of a value is announced by
+// SettingChanged, so views and controllers listen instead of keeping copies.
 #pragma once
 
 #include "AutoReplaceStore.h"
@@ -9,20 +11,26 @@
 #include "ImageViewLink.h"
 #include "IniStorage.h"
 #include "ParagraphDefaults.h"
+#include "SettingsTable.h"
 #include "SettingsTypes.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <QVariant>
+#include <array>
 #include <memory>
 
-class TSettingsManager {
+class TSettingsManager : public QObject {
+    Q_OBJECT
+    using S = SettingId;
+
 public:
     // `programFolder` is where the help files live. The links may be null (nothing is then
     // read from or given to the editor or image view).
     TSettingsManager(IniStorage* formPlacement, EditorStateLink* editor, ImageViewLink* imgView,
                      std::unique_ptr<AutoReplaceStore> autoReplace, QString programFolder);
-    ~TSettingsManager();
+    ~TSettingsManager() override;
     TSettingsManager(const TSettingsManager&) = delete;
     TSettingsManager& operator=(const TSettingsManager&) = delete;
 
@@ -33,8 +41,20 @@ public:
     void SetImageViewLink(ImageViewLink* imgView) { m_imgView = imgView; }
     AutoReplaceStore* AutoReplaceManager() const { return m_autoReplace.get(); }
 
-    // For the project timer: the moment "now" as a day count. Tests set a clock of their own.
-    void SetClock(std::function<double()> now) { m_now = std::move(now); }
+    // Generic access by the table. A set applies the setting's limits and write rule and
+    // emits SettingChanged when the value read back is no longer the same.
+    QVariant Value(SettingId id) const;
+    void SetValue(SettingId id, const QVariant& value);
+    bool Bool(SettingId id) const { return Value(id).toBool(); }
+    int Int(SettingId id) const { return Value(id).toInt(); }
+    QString String(SettingId id) const { return Value(id).toString(); }
+    double Date(SettingId id) const { return Value(id).toDouble(); }
+    // The path of the setting's key: its section (the current project scope for project
+    // settings) and its key.
+    QString PathOf(SettingId id) const;
+    // Writes the value at the setting's path as the file stores it, bypassing the field, the
+    // limits and the write rule (a new project's section is written this way).
+    void WriteStored(SettingId id, const QVariant& value);
 
     void LoadSettings();
     void SaveSettings();
@@ -42,34 +62,32 @@ public:
     void ReadParaDefaults();
     void SaveParaDefaults();
     void UseParaDefaults();
-    ParagraphDefaults ParaDefaults() const { return m_para; }
-    void SetParaDefaults(const ParagraphDefaults& values) { m_para = values; }
+    ParagraphDefaults ParaDefaults() const;
+    // Sets the eight fields without writing them (SaveParaDefaults writes).
+    void SetParaDefaults(const ParagraphDefaults& values);
 
-    // Projects and the project timer.
+    // The current project scope. Reading and saving a project's settings belong to the
+    // store; making, renaming and deleting projects and the timer are TProjects'.
     void LoadProjectSettings();
     void SaveProjectSettings(bool UpdateImageSettings);
+    // Saves the old project's settings, makes `value` current and loads its settings.
+    void SetProjectName(const QString& value);
+    // Makes the listed project `AProject` current at start-up, without saving the old one.
     void LoadCommandlineProject(const QString& AProject);
-    // The caller has checked that the name is valid and not listed yet.
-    void NewProject(const QString& ANewProject);
-    void DeleteProject(const QString& AProject);
-    // False when the new name is taken by another project; nothing changes then.
-    bool RenameProject(const QString& AProject, const QString& ANewProject);
+    // Makes `name` the current project scope and writes it, saving and loading nothing.
+    void AdoptProjectName(const QString& name);
     QString ProjectReadString(const QString& Proj, const QString& Ident,
                               const QString& Default) const;
     void ProjectWriteString(const QString& Proj, const QString& Ident, const QString& AValue);
-    void UpdateProjectTimeSpent();
-    void StartProjectSessionTime();
-    double SessionTimerStartTime() const { return m_sessionTimerStartTime; }
-    double TimeSpent() const;
-    void SetTimeSpent(double value);
-    QString TimeSpentText() const;
-    bool TimerEnabled() const;
-    void SetTimerEnabled(bool value);
-    bool TimerPaused() const;
-    void SetTimerPaused(bool value);
-    bool TimerResumeWhenTyping() const;
-    void SetTimerResumeWhenTyping(bool value);
-    int TimerNotation() const;
+    // The section of project `project`; [TMainForm] for none.
+    static QString ProjectSection(const QString& project);
+    // The list of projects, in the order kept (sorted when SortProjects is on).
+    const QStringList& ProjectsList() const { return m_projectsList; }
+    // The position of `name` in the list, compared without regard to case; -1 when absent.
+    int ProjectIndex(const QString& name) const;
+    void AddToProjectsList(const QString& name);
+    void RemoveFromProjectsList(int index);
+    void WriteProjectsList();
 
     // Measurement conversions (72 points to the inch, 2.54 cm to the inch).
     static int PointsPerCm(double Cm);
@@ -89,276 +107,249 @@ public:
     QString GetQuickText(int Index) const;
     void SetQuickText(int Index, const QString& text);
 
-    // --- Global settings ---
-    QString ProjectName() const { return m_projectName; }
-    void SetProjectName(const QString& value);
-    const QStringList& ProjectsList() const { return m_projectsList; }
-    bool SortProjects() const;
-    void SetSortProjects(bool value);
-
-    bool LoadFilesOnStartup() const { return m_loadFilesOnStartup; }
-    void SetLoadFilesOnStartup(bool value);
-    bool RememberTextZoom() const { return m_rememberTextZoom; }
-    void SetRememberTextZoom(bool value);
-    int TextZoom() const { return m_textZoom; }
-    void SetTextZoom(int value);
-    int ZoomStep() const { return m_zoomStep; }
-    void SetZoomStep(int value);
-    bool GoBackToEditor() const { return m_goBackToEditor; }
-    void SetGoBackToEditor(bool value);
-    bool DoAutoSave() const { return m_doAutoSave; }
-    void SetDoAutoSave(bool value);
-    int AutoSaveInterval() const { return m_autoSaveInterval; }
-    void SetAutoSaveInterval(int value);
-    bool MakeBackup() const { return m_makeBackup; }
-    void SetMakeBackup(bool value);
-    bool ShowHints() const;
-    void SetShowHints(bool value);
-    int HintHideInterval() const;
-    void SetHintHideInterval(int value);
-    TMeasurementUnit MeasurementUnit() const { return m_measurementUnit; }
-    void SetMeasurementUnit(TMeasurementUnit value);
-    bool AutoRotateImage() const { return m_autoRotateImage; }
-    void SetAutoRotateImage(bool value);
-    int DefaultNameOfFile() const { return m_defaultNameOfFile; }
-    void SetDefaultNameOfFile(int value);
-    bool HorScrollEntirePict() const { return m_horScrollEntirePict; }
-    void SetHorScrollEntirePict(bool value);
-    bool WarnOnCorrection() const { return m_warnOnCorrection; }
-    void SetWarnOnCorrection(bool value);
-    bool TWoCaps() const { return m_twoCaps; }
-    void SetTWoCaps(bool value);
-    bool IJException() const { return m_ijException; }
-    void SetIJException(bool value);
-    bool sEcondCap() const { return m_secondCap; }
-    void SetsEcondCap(bool value);
-    bool IgnoreSecondSpace() const { return m_ignoreSecondSpace; }
-    void SetIgnoreSecondSpace(bool value);
-    QString WarningSoundFile() const { return m_warningSoundFile; }
-    void SetWarningSoundFile(const QString& value);
-    bool AutoReplace() const { return m_autoReplaceOn; }
-    void SetAutoReplace(bool value);
-    int IndentAmount() const;
-    void SetIndentAmount(int value);
-    bool EditorRulerVisible() const;
-    void SetEditorRulerVisible(bool value);
-    int Panel1Height() const;
-    void SetPanel1Height(int value);
-    int Panel1HeightMax() const;
-    void SetPanel1HeightMax(int value);
-    int LeftPanelWidth() const;
-    void SetLeftPanelWidth(int value);
-    int LeftPanelWidthMax() const;
-    void SetLeftPanelWidthMax(int value);
-    int RightPanelWidth() const;
-    void SetRightPanelWidth(int value);
-    int RightPanelWidthMax() const;
-    void SetRightPanelWidthMax(int value);
-    bool ShowSideBySide() const;
-    void SetShowSideBySide(bool value);
-    int sbsImgPanelWidth() const;
-    void SetsbsImgPanelWidth(int value);
-    int sbsImgPanelWidthMax() const;
-    void SetsbsImgPanelWidthMax(int value);
-    int sbsLeftPanelWidth() const;
-    void SetsbsLeftPanelWidth(int value);
-    int sbsRightPanelWidth() const;
-    void SetsbsRightPanelWidth(int value);
-    int StretchFilterZoomedIn() const;
-    void SetStretchFilterZoomedIn(int value);
-    int StretchFilterZoomedOut() const;
-    void SetStretchFilterZoomedOut(int value);
-    bool ShowImageProgress() const;
-    void SetShowImageProgress(bool value);
-    bool AutomaticUpdateCheck() const;
-    void SetAutomaticUpdateCheck(bool value);
-    bool CheckStableOnly() const;
-    void SetCheckStableOnly(bool value);
-    double LastUpdateCheck() const;
-    void SetLastUpdateCheck(double value);
-    QString VersionInfoUrl() const;
-    void SetVersionInfoUrl(const QString& value);
-    QString Language() const;
-    void SetLanguage(const QString& value);
     // The full path of the help file (the program's folder and the stored file name).
     QString HelpFilename();
     void SetHelpFilename(const QString& value);
     static QString HelpFileForLanguage(const QString& code, const QString& programFolder);
 
+    // --- Global settings ---
+    QString ProjectName() const { return field(S::ProjectName).toString(); }
+    TMeasurementUnit MeasurementUnit() const {
+        return static_cast<TMeasurementUnit>(Int(S::MeasurementUnit));
+    }
+    void SetMeasurementUnit(TMeasurementUnit value) { SetValue(S::MeasurementUnit, int(value)); }
+    THorizontalPositioningType HorPositioning() const {
+        return static_cast<THorizontalPositioningType>(Int(S::HorPositioning));
+    }
+    void SetHorPositioning(THorizontalPositioningType value) {
+        SetValue(S::HorPositioning, int(value));
+    }
+    // The project timer's stored state; TProjects runs the clock.
+    double StoredTimeSpent() const { return Date(S::TimeSpent); }
+    int TimerNotation() const { return Int(S::TimerNotation); }
+    bool SortProjects() const { return Bool(S::SortProjects); }
+    void SetSortProjects(bool value) { SetValue(S::SortProjects, value); }
+    bool LoadFilesOnStartup() const { return Bool(S::LoadFilesOnStartup); }
+    void SetLoadFilesOnStartup(bool value) { SetValue(S::LoadFilesOnStartup, value); }
+    bool RememberTextZoom() const { return Bool(S::RememberTextZoom); }
+    void SetRememberTextZoom(bool value) { SetValue(S::RememberTextZoom, value); }
+    int TextZoom() const { return Int(S::TextZoom); }
+    void SetTextZoom(int value) { SetValue(S::TextZoom, value); }
+    int ZoomStep() const { return Int(S::ZoomStep); }
+    void SetZoomStep(int value) { SetValue(S::ZoomStep, value); }
+    bool GoBackToEditor() const { return Bool(S::GoBackToEditor); }
+    void SetGoBackToEditor(bool value) { SetValue(S::GoBackToEditor, value); }
+    bool DoAutoSave() const { return Bool(S::DoAutoSave); }
+    void SetDoAutoSave(bool value) { SetValue(S::DoAutoSave, value); }
+    int AutoSaveInterval() const { return Int(S::AutoSaveInterval); }
+    void SetAutoSaveInterval(int value) { SetValue(S::AutoSaveInterval, value); }
+    bool MakeBackup() const { return Bool(S::MakeBackup); }
+    void SetMakeBackup(bool value) { SetValue(S::MakeBackup, value); }
+    bool ShowHints() const { return Bool(S::ShowHints); }
+    void SetShowHints(bool value) { SetValue(S::ShowHints, value); }
+    int HintHideInterval() const { return Int(S::HintHideInterval); }
+    void SetHintHideInterval(int value) { SetValue(S::HintHideInterval, value); }
+    bool AutoRotateImage() const { return Bool(S::AutoRotateImage); }
+    void SetAutoRotateImage(bool value) { SetValue(S::AutoRotateImage, value); }
+    int DefaultNameOfFile() const { return Int(S::DefaultNameOfFile); }
+    void SetDefaultNameOfFile(int value) { SetValue(S::DefaultNameOfFile, value); }
+    bool HorScrollEntirePict() const { return Bool(S::HorScrollEntirePict); }
+    void SetHorScrollEntirePict(bool value) { SetValue(S::HorScrollEntirePict, value); }
+    bool WarnOnCorrection() const { return Bool(S::WarnOnCorrection); }
+    void SetWarnOnCorrection(bool value) { SetValue(S::WarnOnCorrection, value); }
+    bool TWoCaps() const { return Bool(S::TWoCaps); }
+    void SetTWoCaps(bool value) { SetValue(S::TWoCaps, value); }
+    bool IJException() const { return Bool(S::IJException); }
+    void SetIJException(bool value) { SetValue(S::IJException, value); }
+    bool sEcondCap() const { return Bool(S::sEcondCap); }
+    void SetsEcondCap(bool value) { SetValue(S::sEcondCap, value); }
+    bool IgnoreSecondSpace() const { return Bool(S::IgnoreSecondSpace); }
+    void SetIgnoreSecondSpace(bool value) { SetValue(S::IgnoreSecondSpace, value); }
+    QString WarningSoundFile() const { return String(S::WarningSoundFile); }
+    void SetWarningSoundFile(const QString& value) { SetValue(S::WarningSoundFile, value); }
+    bool AutoReplace() const { return Bool(S::AutoReplace); }
+    void SetAutoReplace(bool value) { SetValue(S::AutoReplace, value); }
+    int IndentAmount() const { return Int(S::IndentAmount); }
+    void SetIndentAmount(int value) { SetValue(S::IndentAmount, value); }
+    bool EditorRulerVisible() const { return Bool(S::EditorRulerVisible); }
+    void SetEditorRulerVisible(bool value) { SetValue(S::EditorRulerVisible, value); }
+    int Panel1Height() const { return Int(S::Panel1Height); }
+    void SetPanel1Height(int value) { SetValue(S::Panel1Height, value); }
+    int Panel1HeightMax() const { return Int(S::Panel1HeightMax); }
+    void SetPanel1HeightMax(int value) { SetValue(S::Panel1HeightMax, value); }
+    int LeftPanelWidth() const { return Int(S::LeftPanelWidth); }
+    void SetLeftPanelWidth(int value) { SetValue(S::LeftPanelWidth, value); }
+    int LeftPanelWidthMax() const { return Int(S::LeftPanelWidthMax); }
+    void SetLeftPanelWidthMax(int value) { SetValue(S::LeftPanelWidthMax, value); }
+    int RightPanelWidth() const { return Int(S::RightPanelWidth); }
+    void SetRightPanelWidth(int value) { SetValue(S::RightPanelWidth, value); }
+    int RightPanelWidthMax() const { return Int(S::RightPanelWidthMax); }
+    void SetRightPanelWidthMax(int value) { SetValue(S::RightPanelWidthMax, value); }
+    bool ShowSideBySide() const { return Bool(S::ShowSideBySide); }
+    void SetShowSideBySide(bool value) { SetValue(S::ShowSideBySide, value); }
+    int sbsImgPanelWidth() const { return Int(S::sbsImgPanelWidth); }
+    void SetsbsImgPanelWidth(int value) { SetValue(S::sbsImgPanelWidth, value); }
+    int sbsImgPanelWidthMax() const { return Int(S::sbsImgPanelWidthMax); }
+    void SetsbsImgPanelWidthMax(int value) { SetValue(S::sbsImgPanelWidthMax, value); }
+    int sbsLeftPanelWidth() const { return Int(S::sbsLeftPanelWidth); }
+    void SetsbsLeftPanelWidth(int value) { SetValue(S::sbsLeftPanelWidth, value); }
+    int sbsRightPanelWidth() const { return Int(S::sbsRightPanelWidth); }
+    void SetsbsRightPanelWidth(int value) { SetValue(S::sbsRightPanelWidth, value); }
+    int StretchFilterZoomedIn() const { return Int(S::StretchFilterZoomedIn); }
+    void SetStretchFilterZoomedIn(int value) { SetValue(S::StretchFilterZoomedIn, value); }
+    int StretchFilterZoomedOut() const { return Int(S::StretchFilterZoomedOut); }
+    void SetStretchFilterZoomedOut(int value) { SetValue(S::StretchFilterZoomedOut, value); }
+    bool ShowImageProgress() const { return Bool(S::ShowImageProgress); }
+    void SetShowImageProgress(bool value) { SetValue(S::ShowImageProgress, value); }
+    bool AutomaticUpdateCheck() const { return Bool(S::AutomaticUpdateCheck); }
+    void SetAutomaticUpdateCheck(bool value) { SetValue(S::AutomaticUpdateCheck, value); }
+    bool CheckStableOnly() const { return Bool(S::CheckStableOnly); }
+    void SetCheckStableOnly(bool value) { SetValue(S::CheckStableOnly, value); }
+    double LastUpdateCheck() const { return Date(S::LastUpdateCheck); }
+    void SetLastUpdateCheck(double value) { SetValue(S::LastUpdateCheck, value); }
+    QString VersionInfoUrl() const { return String(S::VersionInfoUrl); }
+    void SetVersionInfoUrl(const QString& value) { SetValue(S::VersionInfoUrl, value); }
+    QString Language() const { return String(S::Language); }
+    void SetLanguage(const QString& value) { SetValue(S::Language, value); }
+
     // --- Project settings (current project scope) ---
-    int DefVertScrollPos() const { return m_defVertScrollPos; }
-    void SetDefVertScrollPos(int value);
-    THorizontalPositioningType HorPositioning() const { return m_horPositioning; }
-    void SetHorPositioning(THorizontalPositioningType value);
-    bool IsLeftPage() const { return m_isLeftPage; }
-    void SetIsLeftPage(bool value);
-    int HorStartPosLeft() const { return m_horStartPosLeft; }
-    void SetHorStartPosLeft(int value);
-    int HorStartPosRight() const { return m_horStartPosRight; }
-    void SetHorStartPosRight(int value);
-    bool RememberPictSettings() const { return m_rememberPictSettings; }
-    void SetRememberPictSettings(bool value);
-    bool MoveOnEnter() const { return m_moveOnEnter; }
-    void SetMoveOnEnter(bool value);
-    bool MoveOnWrap() const { return m_moveOnWrap; }
-    void SetMoveOnWrap(bool value);
-    int NumPixels2Move() const { return m_numPixels2Move; }
-    void SetNumPixels2Move(int value);
-    bool PictInverted() const { return m_pictInverted; }
-    void SetPictInverted(bool value);
-    bool GreyScale() const { return m_greyScale; }
-    void SetGreyScale(bool value);
-    bool Sharpen() const { return m_sharpen; }
-    void SetSharpen(bool value);
-    bool AutoContrast() const { return m_autoContrast; }
-    void SetAutoContrast(bool value);
-    int ImageRotation() const { return m_imageRotation; }
-    void SetImageRotation(int value);
-    bool TwoPageImage() const { return m_twoPageImage; }
-    void SetTwoPageImage(bool value);
-    QString InsertFileDefinition() const { return m_insertFileDefinition; }
-    void SetInsertFileDefinition(const QString& value);
-    bool InsertFileOnNextImage() const { return m_insertFileOnNextImage; }
-    void SetInsertFileOnNextImage(bool value);
-    int CounterType() const { return m_counterType; }
-    void SetCounterType(int value);
-    int CounterValue() const { return m_counterValue; }
-    void SetCounterValue(int value);
-    QString EditFile() const { return m_editFile; }
-    void SetEditFile(const QString& value);
-    QString PictFile() const { return m_pictFile; }
-    void SetPictFile(const QString& value);
+    int DefVertScrollPos() const { return Int(S::DefVertScrollPos); }
+    void SetDefVertScrollPos(int value) { SetValue(S::DefVertScrollPos, value); }
+    bool IsLeftPage() const { return Bool(S::IsLeftPage); }
+    void SetIsLeftPage(bool value) { SetValue(S::IsLeftPage, value); }
+    int HorStartPosLeft() const { return Int(S::HorStartPosLeft); }
+    void SetHorStartPosLeft(int value) { SetValue(S::HorStartPosLeft, value); }
+    int HorStartPosRight() const { return Int(S::HorStartPosRight); }
+    void SetHorStartPosRight(int value) { SetValue(S::HorStartPosRight, value); }
+    bool RememberPictSettings() const { return Bool(S::RememberPictSettings); }
+    void SetRememberPictSettings(bool value) { SetValue(S::RememberPictSettings, value); }
+    bool MoveOnEnter() const { return Bool(S::MoveOnEnter); }
+    void SetMoveOnEnter(bool value) { SetValue(S::MoveOnEnter, value); }
+    bool MoveOnWrap() const { return Bool(S::MoveOnWrap); }
+    void SetMoveOnWrap(bool value) { SetValue(S::MoveOnWrap, value); }
+    int NumPixels2Move() const { return Int(S::NumPixels2Move); }
+    void SetNumPixels2Move(int value) { SetValue(S::NumPixels2Move, value); }
+    bool PictInverted() const { return Bool(S::PictInverted); }
+    void SetPictInverted(bool value) { SetValue(S::PictInverted, value); }
+    bool GreyScale() const { return Bool(S::GreyScale); }
+    void SetGreyScale(bool value) { SetValue(S::GreyScale, value); }
+    bool Sharpen() const { return Bool(S::Sharpen); }
+    void SetSharpen(bool value) { SetValue(S::Sharpen, value); }
+    bool AutoContrast() const { return Bool(S::AutoContrast); }
+    void SetAutoContrast(bool value) { SetValue(S::AutoContrast, value); }
+    int ImageRotation() const { return Int(S::ImageRotation); }
+    void SetImageRotation(int value) { SetValue(S::ImageRotation, value); }
+    bool TwoPageImage() const { return Bool(S::TwoPageImage); }
+    void SetTwoPageImage(bool value) { SetValue(S::TwoPageImage, value); }
+    QString InsertFileDefinition() const { return String(S::InsertFileDefinition); }
+    void SetInsertFileDefinition(const QString& value) { SetValue(S::InsertFileDefinition, value); }
+    bool InsertFileOnNextImage() const { return Bool(S::InsertFileOnNextImage); }
+    void SetInsertFileOnNextImage(bool value) { SetValue(S::InsertFileOnNextImage, value); }
+    int CounterType() const { return Int(S::CounterType); }
+    void SetCounterType(int value) { SetValue(S::CounterType, value); }
+    int CounterValue() const { return Int(S::CounterValue); }
+    void SetCounterValue(int value) { SetValue(S::CounterValue, value); }
+    QString EditFile() const { return String(S::EditFile); }
+    void SetEditFile(const QString& value) { SetValue(S::EditFile, value); }
+    QString PictFile() const { return String(S::PictFile); }
+    void SetPictFile(const QString& value) { SetValue(S::PictFile, value); }
+    int CurrentImagePage() const { return Int(S::CurrentImagePage); }
+    void SetCurrentImagePage(int value) { SetValue(S::CurrentImagePage, value); }
+    int LastEditPos() const { return Int(S::LastEditPos); }
+    void SetLastEditPos(int value) { SetValue(S::LastEditPos, value); }
+    int VertPictPos() const { return Int(S::VertPictPos); }
+    void SetVertPictPos(int value) { SetValue(S::VertPictPos, value); }
+    int HorPictPos() const { return Int(S::HorPictPos); }
+    void SetHorPictPos(int value) { SetValue(S::HorPictPos, value); }
+    int ImageZoom() const { return Int(S::ImageZoom); }
+    void SetImageZoom(int value) { SetValue(S::ImageZoom, value); }
+    int ImageBrightness() const { return Int(S::ImageBrightness); }
+    void SetImageBrightness(int value) { SetValue(S::ImageBrightness, value); }
+    bool AlternateLRRotation() const { return Bool(S::AlternateLRRotation); }
+    void SetAlternateLRRotation(bool value) { SetValue(S::AlternateLRRotation, value); }
+    bool EachPhotoApart() const { return Bool(S::EachPhotoApart); }
+    void SetEachPhotoApart(bool value) { SetValue(S::EachPhotoApart, value); }
+    bool SaveDontAsk() const { return Bool(S::SaveDontAsk); }
+    void SetSaveDontAsk(bool value) { SetValue(S::SaveDontAsk, value); }
+    bool SeparateDir() const { return Bool(S::SeparateDir); }
+    void SetSeparateDir(bool value) { SetValue(S::SeparateDir, value); }
+    QString RtfSaveDir() const { return String(S::RtfSaveDir); }
+    void SetRtfSaveDir(const QString& value) { SetValue(S::RtfSaveDir, value); }
+    QString AutoReplaceFile() const { return String(S::AutoReplaceFile); }
+    void SetAutoReplaceFile(const QString& value) { SetValue(S::AutoReplaceFile, value); }
+    bool DeleteUnusedARItems() const { return Bool(S::DeleteUnusedARItems); }
+    void SetDeleteUnusedARItems(bool value) { SetValue(S::DeleteUnusedARItems, value); }
+    int UnusedARInterval() const { return Int(S::UnusedARInterval); }
+    void SetUnusedARInterval(int value) { SetValue(S::UnusedARInterval, value); }
+    bool DeleteNeverusedARItems() const { return Bool(S::DeleteNeverusedARItems); }
+    void SetDeleteNeverusedARItems(bool value) { SetValue(S::DeleteNeverusedARItems, value); }
+    int NeverusedARInterval() const { return Int(S::NeverusedARInterval); }
+    void SetNeverusedARInterval(int value) { SetValue(S::NeverusedARInterval, value); }
+    bool ResetUsageCount() const { return Bool(S::ResetUsageCount); }
+    void SetResetUsageCount(bool value) { SetValue(S::ResetUsageCount, value); }
+    int PdfResolution() const { return Int(S::PdfResolution); }
+    void SetPdfResolution(int value) { SetValue(S::PdfResolution, value); }
+    int JpegQuality() const { return Int(S::JpegQuality); }
+    void SetJpegQuality(int value) { SetValue(S::JpegQuality, value); }
+    bool DeleteAfterLastImage() const { return Bool(S::DeleteAfterLastImage); }
+    void SetDeleteAfterLastImage(bool value) { SetValue(S::DeleteAfterLastImage, value); }
+    bool DeleteAfterDirectoryChange() const { return Bool(S::DeleteAfterDirectoryChange); }
+    void SetDeleteAfterDirectoryChange(bool value) {
+        SetValue(S::DeleteAfterDirectoryChange, value);
+    }
+    bool ImageHighlighterVisible() const { return Bool(S::ImageHighlighterVisible); }
+    void SetImageHighlighterVisible(bool value) { SetValue(S::ImageHighlighterVisible, value); }
+    int ImageHighlighterOffset() const { return Int(S::ImageHighlighterOffset); }
+    void SetImageHighlighterOffset(int value) { SetValue(S::ImageHighlighterOffset, value); }
+    int ImageHighlighterStartOffset() const { return Int(S::ImageHighlighterStartOffset); }
+    void SetImageHighlighterStartOffset(int value) {
+        SetValue(S::ImageHighlighterStartOffset, value);
+    }
+    int ImageHighlighterHeight() const { return Int(S::ImageHighlighterHeight); }
+    void SetImageHighlighterHeight(int value) { SetValue(S::ImageHighlighterHeight, value); }
+    int ImageHighlighterZoom() const { return Int(S::ImageHighlighterZoom); }
+    void SetImageHighlighterZoom(int value) { SetValue(S::ImageHighlighterZoom, value); }
+    int ImageHighlighterBrightness() const { return Int(S::ImageHighlighterBrightness); }
+    void SetImageHighlighterBrightness(int value) {
+        SetValue(S::ImageHighlighterBrightness, value);
+    }
+    QString ProjectDescription() const { return String(S::ProjectDescription); }
+    void SetProjectDescription(const QString& value) { SetValue(S::ProjectDescription, value); }
+    bool TimerEnabled() const { return Bool(S::TimerEnabled); }
+    void SetTimerEnabled(bool value) { SetValue(S::TimerEnabled, value); }
+    bool TimerPaused() const { return Bool(S::TimerPaused); }
+    void SetTimerPaused(bool value) { SetValue(S::TimerPaused, value); }
+    bool TimerResumeWhenTyping() const { return Bool(S::TimerResumeWhenTyping); }
+    void SetTimerResumeWhenTyping(bool value) { SetValue(S::TimerResumeWhenTyping, value); }
 
-    int CurrentImagePage() const;
-    void SetCurrentImagePage(int value);
-    int LastEditPos() const;
-    void SetLastEditPos(int value);
-    int VertPictPos() const;
-    void SetVertPictPos(int value);
-    int HorPictPos() const;
-    void SetHorPictPos(int value);
-    int ImageZoom() const;
-    void SetImageZoom(int value);
-    int ImageBrightness() const;
-    void SetImageBrightness(int value);
-    bool AlternateLRRotation() const;
-    void SetAlternateLRRotation(bool value);
-    bool EachPhotoApart() const;
-    void SetEachPhotoApart(bool value);
-    bool SaveDontAsk() const;
-    void SetSaveDontAsk(bool value);
-    bool SeparateDir() const;
-    void SetSeparateDir(bool value);
-    QString RtfSaveDir() const;
-    void SetRtfSaveDir(const QString& value);
-    QString AutoReplaceFile() const;
-    void SetAutoReplaceFile(const QString& value);
-    bool DeleteUnusedARItems() const;
-    void SetDeleteUnusedARItems(bool value);
-    int UnusedARInterval() const;
-    void SetUnusedARInterval(int value);
-    bool DeleteNeverusedARItems() const;
-    void SetDeleteNeverusedARItems(bool value);
-    int NeverusedARInterval() const;
-    void SetNeverusedARInterval(int value);
-    bool ResetUsageCount() const;
-    void SetResetUsageCount(bool value);
-    int PdfResolution() const;
-    void SetPdfResolution(int value);
-    int JpegQuality() const;
-    void SetJpegQuality(int value);
-    bool DeleteAfterLastImage() const;
-    void SetDeleteAfterLastImage(bool value);
-    bool DeleteAfterDirectoryChange() const;
-    void SetDeleteAfterDirectoryChange(bool value);
-    bool ImageHighlighterVisible() const;
-    void SetImageHighlighterVisible(bool value);
-    int ImageHighlighterOffset() const;
-    void SetImageHighlighterOffset(int value);
-    int ImageHighlighterStartOffset() const;
-    void SetImageHighlighterStartOffset(int value);
-    int ImageHighlighterHeight() const;
-    void SetImageHighlighterHeight(int value);
-    int ImageHighlighterZoom() const;
-    void SetImageHighlighterZoom(int value);
-    int ImageHighlighterBrightness() const;
-    void SetImageHighlighterBrightness(int value);
-    QString ProjectDescription() const;
-    void SetProjectDescription(const QString& value);
-
-    // The path of key `key` in the current project scope.
-    QString CurrentProjectPath(const QString& key) const;
+signals:
+    // A setting's value changed (by a set; a change of project announces ProjectLoaded).
+    void SettingChanged(SettingId id);
+    // The current project's settings are about to be saved, or have just been loaded.
+    void ProjectSaving();
+    void ProjectLoaded();
 
 private:
-    QString readCurrentString(const QString& key, const QString& def) const;
-    void writeCurrentString(const QString& key, const QString& value);
-    int readCurrentInteger(const QString& key, int def) const;
-    void writeCurrentInteger(const QString& key, int value);
-    bool readCurrentBool1(const QString& key, bool def) const;
-    bool readCurrentBool(const QString& key, bool def) const;
-    void writeCurrentBool(const QString& key, bool value);
-    double readCurrentDateTime(const QString& key, double def) const;
-    void writeCurrentDateTime(const QString& key, double value);
-    QString projectSection(const QString& project) const;
+    QVariant readFromFile(const SettingDef& def) const;
+    QVariant defaultOf(const SettingDef& def) const;
+    void writeToFile(const SettingDef& def, const QVariant& value);
+    // Reads a setting kept in a field into it, by its reading rule.
+    void loadField(SettingId id);
+    bool hasField(const SettingDef& def) const { return def.read != SettingRead::OnDemand; }
+    QVariant& field(SettingId id) { return m_fields[static_cast<size_t>(id)]; }
+    const QVariant& field(SettingId id) const { return m_fields[static_cast<size_t>(id)]; }
     // The image adjustments as the current project scope holds them.
     ImageAdjustments storedAdjustments() const;
-    static QString editFileToStore(const QString& editFile);
-    int projectIndex(const QString& name) const;
-    void addProjectToList(const QString& name);
-    void writeProjectsList();
-    double now() const { return m_now(); }
+    void setAutoReplaceFile(const QString& value);
 
     IniStorage* m_storage;
     EditorStateLink* m_editor;
     ImageViewLink* m_imgView;
     std::unique_ptr<AutoReplaceStore> m_autoReplace;
     QString m_programFolder;
-    std::function<double()> m_now;
 
-    QString m_editFile;
-    QString m_pictFile;
-    int m_defVertScrollPos = 0;
-    THorizontalPositioningType m_horPositioning = hptCenter;
-    int m_horStartPosLeft = 0;
-    int m_horStartPosRight = 0;
-    bool m_isLeftPage = false;
-    bool m_loadFilesOnStartup = true;
-    bool m_horScrollEntirePict = false;
-    bool m_rememberPictSettings = false;
-    bool m_rememberTextZoom = false;
-    int m_textZoom = 0;
-    int m_zoomStep = 10;
-    bool m_doAutoSave = false;
-    int m_autoSaveInterval = 0;
-    bool m_makeBackup = false;
-    bool m_moveOnEnter = false;
-    bool m_moveOnWrap = false;
-    int m_numPixels2Move = 0;
-    bool m_twoPageImage = false;
-    bool m_pictInverted = false;
-    bool m_greyScale = false;
-    bool m_sharpen = false;
-    bool m_autoContrast = false;
-    int m_imageRotation = 0;
-    bool m_goBackToEditor = true;
-    int m_defaultNameOfFile = 0;
-    bool m_autoRotateImage = true;
-    bool m_warnOnCorrection = false;
-    QString m_warningSoundFile;
-    bool m_twoCaps = true;
-    bool m_ijException = true;
-    bool m_secondCap = false;
-    bool m_autoReplaceOn = false;
-    bool m_ignoreSecondSpace = false;
-    ParagraphDefaults m_para;
+    std::array<QVariant, SettingCount> m_fields;
     QString m_helpFilename;
-    TMeasurementUnit m_measurementUnit = mtCentimeters;
-    QString m_insertFileDefinition;
-    bool m_insertFileOnNextImage = false;
-    int m_counterType = 0;
-    int m_counterValue = 0;
-    QString m_projectName;
     QStringList m_projectsList;
     bool m_projectsSorted = false;
-    double m_sessionTimerStartTime = 0;
 };

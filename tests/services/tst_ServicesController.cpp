@@ -9,6 +9,7 @@
 #include "TCommandRegistry.h"
 #include "TExceptionDialog.h"
 #include "TPellLinkLabel.h"
+#include "TProjects.h"
 #include "TQuilAboutForm.h"
 #include "TServicesController.h"
 #include "TfrmPellUpdate.h"
@@ -235,7 +236,7 @@ private slots:
     void theInfoPageIsBuiltWhenOpened() {
         QFETCH(int, detailLevel);
         SettingsInFolder s(m_dir.path());
-        s.settings.NewProject("Register 1811");
+        TProjects(s.settings).NewProject("Register 1811");
         s.settings.SetProjectName("Register 1811");
         TServicesController::Config c = config(m_dir.path());
         c.detailLevel = detailLevel;
@@ -249,7 +250,7 @@ private slots:
             about->tcBottom->setCurrentIndex(1);
             pages << about->memoQuillanInfo->toPlainText();
             // The project changes while the box is open: the page shows it when reopened.
-            s.settings.NewProject("Deeds");
+            TProjects(s.settings).NewProject("Deeds");
             s.settings.SetProjectName("Deeds");
             about->tcBottom->setCurrentIndex(0);
             QVERIFY(!about->memoQuillanInfo->isVisible());

@@ -1,6 +1,5 @@
 // Loading and saving the current project's settings: what is read at project load, the
-// hand-over to the editor, image view and autoreplacement store, the timer notation and
-// the project clock.
+// hand-over to the editor, image view and autoreplacement store, and the timer notation.
 #include "DateTimeCodec.h"
 #include "TSettingsManager.h"
 
@@ -191,40 +190,11 @@ private slots:
             "[TMainForm\\Projects\\P]\n" +
             section);
         TSettingsManager s(&storage, nullptr, nullptr, nullptr, {});
-        double now = 45000.0;
-        s.SetClock([&] { return now; });
         s.LoadSettings();
         QCOMPARE(s.TimerNotation(), 1);
         const double stored = storage.ReadDateTime("TMainForm\\Projects\\P\\TimeSpent", -1);
         QVERIFY2(qAbs(stored - kept) < 1e-9, qPrintable(QString::number(stored)));
         QCOMPARE(storage.ReadRaw("TMainForm\\Projects\\P\\TimeSpent")->size(), 20);
-    }
-
-    void projectClock() {
-        IniStorage storage(QString{});
-        TSettingsManager s(&storage, nullptr, nullptr, nullptr, {});
-        double now = 45000.0;
-        s.SetClock([&] { return now; });
-        s.LoadSettings();
-        QCOMPARE(s.TimeSpentText(), QString(" 0:00 "));
-        s.SetTimerEnabled(true);
-        now += 75.001 / 86400;  // a millisecond over: day fractions are not exact
-        QCOMPARE(s.TimeSpentText(), QString(" 1:15 "));
-        s.SetTimerPaused(true);
-        now += 1.0;  // a paused clock stands still
-        QCOMPARE(s.TimeSpentText(), QString(" 1:15 "));
-        s.SetTimerPaused(false);
-        now += (3600 + 47.001) / 86400;
-        QCOMPARE(s.TimeSpentText(), QString(" 1:02:02 "));
-        s.SaveProjectSettings(false);  // adds the running time to what is stored
-        s.SetTimerPaused(true);
-        QCOMPARE(s.TimeSpentText(), QString(" 1:02:02 "));
-        s.SetTimeSpent(26.0 / 24);
-        QCOMPARE(s.TimeSpentText(), QString(" 26:00:00 "));
-        s.SetTimeSpent(59.999 / 86400);
-        QCOMPARE(s.TimeSpentText(), QString(" 0:59 "));
-        s.SetTimerEnabled(false);
-        QCOMPARE(s.TimeSpent(), 0.0);
     }
 
     void switchingProjectsSavesTheOldAndLoadsTheNew() {
@@ -242,55 +212,6 @@ private slots:
         QCOMPARE(s.NumPixels2Move(), 10);
         QCOMPARE(s.PictFile(), QString("/b/p1.jpg"));
         QCOMPARE(storage.ReadRaw("ProjectName").value(), QString("B"));
-    }
-
-    void newProjectTakesOverTheCurrentScope() {
-        IniStorage storage(QString{});
-        storage.File().parse(
-            "[TMainForm]\nNumPixels2Move=40\nInsertFileOnNextImage=1\nText2=Anno\n"
-            "PdfResolution=150\nEachPhotoApart=1\nLastPictFile=/p/a.jpg\n"
-            "AlternateLeftRightRotation=1\n");
-        TSettingsManager s(&storage, nullptr, nullptr, nullptr, {});
-        s.LoadSettings();
-        s.NewProject("Letters");
-        QCOMPARE(s.ProjectName(), QString("Letters"));
-        QCOMPARE(s.ProjectsList(), QStringList{"Letters"});
-        const QString p = "TMainForm\\Projects\\Letters\\";
-        QCOMPARE(storage.ReadString(p + "NumPixels2Move"), QString("40"));
-        QCOMPARE(storage.ReadString(p + "InsertFileOnNextImage"), QString("1"));
-        QCOMPARE(storage.ReadString(p + "Text2"), QString("Anno"));
-        QCOMPARE(storage.ReadString(p + "PdfResolution"), QString("150"));
-        QCOMPARE(storage.ReadString(p + "LastPictFile"), QString("/p/a.jpg"));
-        QCOMPARE(storage.ReadString(p + "AlternateLeftRightRotation"), QString("1"));
-        QVERIFY(!storage.ValueExists(p + "EachPhotoApart"));  // starts at its default
-        QVERIFY(s.InsertFileOnNextImage());
-        QCOMPARE(storage.ReadString("TMainForm\\NumPixels2Move"), QString("40"));  // kept there too
-    }
-
-    void deleteAndRename() {
-        IniStorage storage(QString{});
-        storage.File().parse(
-            "[TMainForm]\nProjectName=Cur\n[TMainForm\\Projects]\nCount=3\nItem0=Abc\n"
-            "Item1=Abcd\nItem2=Cur\n[TMainForm\\Projects\\Abc]\nZoom=1\n"
-            "[TMainForm\\Projects\\Abcd]\nZoom=2\n[TMainForm\\Projects\\Cur]\nZoom=3\n");
-        TSettingsManager s(&storage, nullptr, nullptr, nullptr, {});
-        s.LoadSettings();
-        s.DeleteProject("ABC");
-        QCOMPARE(s.ProjectsList(), (QStringList{"Abcd", "Cur"}));
-        QVERIFY(!storage.ValueExists("TMainForm\\Projects\\Abc\\Zoom"));
-        QCOMPARE(storage.ReadString("TMainForm\\Projects\\Abcd\\Zoom"), QString("2"));
-        s.DeleteProject("cur");  // the current project stays
-        QCOMPARE(s.ProjectsList().size(), 2);
-
-        QVERIFY(!s.RenameProject("Cur", "abcd"));  // taken by another project
-        QVERIFY(s.RenameProject("Cur", "Letters"));
-        QCOMPARE(s.ProjectName(), QString("Letters"));
-        QCOMPARE(storage.ReadString("ProjectName"), QString("Letters"));
-        QCOMPARE(storage.ReadString("TMainForm\\Projects\\Letters\\Zoom"), QString("3"));
-        QVERIFY(!storage.File().hasSection("TMainForm\\Projects\\Cur"));
-        QCOMPARE(s.ProjectsList(), (QStringList{"Abcd", "Letters"}));
-        s.SetImageZoom(90);  // settings now go to the new section
-        QCOMPARE(storage.ReadString("TMainForm\\Projects\\Letters\\Zoom"), QString("90"));
     }
 };
 
