@@ -2,6 +2,8 @@
 // its use) and of the typing controller handling a word-ending key. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_AutoReplace
 #include "PellAutoReplaceSql.h"
+#include "TCommandRegistry.h"
+#include "TFormState.h"
 #include "TSettingsManager.h"
 #include "TTypingController.h"
 
@@ -100,7 +102,9 @@ void BM_WordEndingKey(benchmark::State& state) {
     editor->setPlainText(
         QString(QString("Some earlier text of the page. ").repeated(10) + "\n").repeated(200));
     editor->moveCursor(QTextCursor::End);
-    TTypingController controller(editor, settings, &large.store, {}, &window);
+    TFormState formState;
+    TCommandRegistry commands(&window);
+    TTypingController controller(editor, settings, &large.store, formState, commands, {}, &window);
     window.show();
     const bool hit = state.range(0) == 1;
     const QString word = hit ? sourceOf(42) : QStringLiteral("unknown");

@@ -4,11 +4,20 @@
 
 #include "EditorLinkAdapter.h"
 #include "GhostscriptLibrary.h"
+#include "HelpContexts.h"
+#include "MainMenus.h"
 #include "PdfController.h"
+#include "PdfImageListAdapter.h"
 #include "PellAutoReplaceSql.h"
 #include "PellUtils.h"
+#include "PendingCommands.h"
 #include "SettingsPdfLink.h"
 #include "TCommandRegistry.h"
+#include "TEditCommands.h"
+#include "TFollowTypingFilter.h"
+#include "THelpController.h"
+#include "TImageCommands.h"
+#include "TImageMouseTools.h"
 #include "TImageNavigator.h"
 #include "TPellImgView.h"
 #include "TPellProgressDialog.h"
@@ -16,6 +25,7 @@
 #include "TServicesController.h"
 #include "TTextDocumentController.h"
 #include "TTypingController.h"
+#include "TWindowLayout.h"
 #include "TextFileNames.h"
 #include "X11ScrollLock.h"
 
@@ -23,13 +33,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
-#include <QSplitter>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -53,9 +62,9 @@ TMainForm::TMainForm(const IniLocation& location, const CommandLineOptions& opti
       m_options(options),
       m_storage(location.IniFilePath) {
     setObjectName(QStringLiteral("TMainForm"));
+    setProperty("helpContext", HelpContexts::MainWindow);
     m_commands = new TCommandRegistry(this);
     buildWidgets();
-    buildActions();
     InitPellForm(this);
     FormCreate();
 }
@@ -66,137 +75,26 @@ TMainForm::~TMainForm() {
     delete m_services;
     delete m_typing;
     delete m_pdf;
+    delete m_mouseTools;
+    delete m_followTyping;
     delete m_imageNavigator;
+    delete m_imageCommands;
+    delete m_editCommands;
     delete m_textDocument;
 }
 
-void TMainForm::buildPdfController() {
-    // The library is looked for once and stays loaded for the whole run.
-    m_ghostscript = std::make_unique<GhostscriptLibrary>();
-    m_pdfSettings = std::make_unique<SettingsPdfLink>(*m_settings);
-    m_pdf = new PdfController(*m_ghostscript, *m_pdfSettings, *m_imageNavigator, this);
-    m_pdfMenu = new QMenu(this);
-    m_pdfMenu->setObjectName(QStringLiteral("PdfMenu"));
-    m_pdfMenu->addAction(m_pdf->actPdf75dpi());
-    m_pdfMenu->addAction(m_pdf->actPdf150dpi());
-    m_pdfMenu->addAction(m_pdf->actPdf300dpi());
-    m_pdfMenu->addSeparator();
-    m_pdfMenu->addAction(m_pdf->actDeletePdfImages());
-    m_pdfMenu->setTitle(tr("Pdf"));
-    // Without the library the submenu is not offered at all.
-    if (m_pdf->InitPdfSupport())
-        m_imageNavigator->ImageMenu()->addMenu(m_pdfMenu);
-}
-
-void TMainForm::buildTypingController() {
-    m_scrollLock = std::make_unique<X11ScrollLock>();
-    TypingControllerHooks hooks;
-    hooks.scrollLockOn = [this] { return m_scrollLock->IsOn(); };
-    hooks.correcting = &Correcting;
-    hooks.lastKeyPressed = m_imageNavigator->LastKeyPressedPtr();
-    hooks.recordCurrentLine = [this] { m_imageNavigator->RecordCurrentLine(); };
-    auto* store = static_cast<TPellAutoReplaceBase*>(m_settings->AutoReplaceManager());
-    m_typing = new TTypingController(m_editor, *m_settings, store, hooks, this);
-
-    m_toolsMenu = menuBar()->addMenu(QString());
-    m_toolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
-    m_toolsMenu->addAction(m_typing->AutoTextDlgAction());
-    m_toolsMenu->addAction(m_typing->AddReplacementAction());
-    m_toolsMenu->addSeparator();
-    m_toolsMenu->addAction(m_typing->InsertFilenamActn());
-    // The quick texts work from the keyboard wherever the focus is in the window.
-    addActions(m_typing->InsertTextActions());
-    addActions(m_typing->SetTextActions());
-    m_toolsMenu->menuAction()->setText(tr("&Tools"));
-
-    // The editor's pop-up menu: the usual editing commands, then the typing aids.
-    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        std::unique_ptr<QMenu> menu(m_editor->createStandardContextMenu(pos));
-        menu->addSeparator();
-        m_typing->AddQuickTextMenus(menu.get());
-        menu->addAction(m_typing->AutoTextDlgAction());
-        menu->addAction(m_typing->AddReplacementAction());
-        menu->exec(m_editor->viewport()->mapToGlobal(pos));
-    });
-}
-
-void TMainForm::buildServices() {
-    TServicesController::Config config =
-        TServicesController::DefaultConfig(m_location.DataFolder, m_options.DetailLevel);
-    config.ghostscript = m_ghostscript.get();
-    config.programState = [this] {
-        ProgramState state;
-        state.hasImageView = true;
-        state.imageWidth = m_imgView->Bitmap().width();
-        state.imageHeight = m_imgView->Bitmap().height();
-        state.page = m_imgView->CurrentPage();
-        state.pageCount = m_imgView->PageCount();
-        return state;
-    };
-    m_services = new TServicesController(this, *m_settings, *m_commands, config, this);
-
-    m_helpMenu = menuBar()->addMenu(QString());
-    m_helpMenu->setObjectName(QStringLiteral("HelpMenu"));
-    m_helpMenu->setTitle(tr("&Help"));
-    for (const char* name : {"actGoToWebsite", "-", "actCheckForUpdates", "HelpAboutActn"}) {
-        if (QByteArrayView(name) == "-")
-            m_helpMenu->addSeparator();
-        else
-            m_helpMenu->addAction(m_commands->Action(QLatin1String(name)));
-    }
-}
-
 void TMainForm::buildWidgets() {
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_editor = new TPellRichEdit(m_splitter);
+    m_editor = new TPellRichEdit(this);
+    m_editor->setProperty("helpContext", HelpContexts::Editor);
     m_formats.RegisterDefaultFormats();
-    m_imgView = new TPellImgView(m_formats, m_splitter);
+    m_imgView = new TPellImgView(m_formats, this);
     m_imgView->setObjectName(QStringLiteral("ImgView"));
-    m_splitter->addWidget(m_editor);
-    m_splitter->addWidget(m_imgView);
-    m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 2);
-    setCentralWidget(m_splitter);
-
+    m_imgView->setProperty("helpContext", HelpContexts::ImageView);
     m_editorLink = std::make_unique<EditorLinkAdapter>(m_editor);
 }
 
-void TMainForm::buildActions() {
-    m_exitAction = new QAction(this);
-    m_exitAction->setObjectName(QStringLiteral("ExitActn"));
-    m_exitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
-    m_fileMenu = menuBar()->addMenu(QString());
-    m_fileMenu->addAction(m_exitAction);
-}
-
 void TMainForm::RefreshTranslation() {
-    m_fileMenu->setTitle(tr("&File"));
-    m_exitAction->setText(tr("E&xit"));
-    if (m_imageNavigator)
-        m_imageNavigator->RefreshTranslation();
-    if (m_pdf) {
-        m_pdf->RefreshTranslation();
-        m_pdfMenu->setTitle(tr("Pdf"));
-    }
-    if (m_typing) {
-        m_typing->RefreshTranslation();
-        m_toolsMenu->menuAction()->setText(tr("&Tools"));
-    }
-    if (m_helpMenu)
-        m_helpMenu->setTitle(tr("&Help"));
-    if (m_textDocument) {
-        m_fileNewAction->setText(tr("&New rtf textfile"));
-        m_fileNewAction->setToolTip(tr("Create new rtf textfile"));
-        m_fileOpenAction->setText(tr("&Open rtf textfile..."));
-        m_fileOpenAction->setToolTip(tr("Open textfile in rich text format"));
-        m_fileSaveAction->setText(tr("&Save rtf textfile"));
-        m_fileSaveAction->setToolTip(tr("Save a textfile in rich text format"));
-        m_fileSaveAsAction->setText(tr("Save &as..."));
-        m_fileSaveAsAction->setToolTip(tr("Save rtf textfile under another name"));
-        m_textDocument->ReopenMenu()->setTitle(tr("&Reopen"));
-    }
+    // Commands, menus and tool bars retranslate themselves through the registry.
     if (m_settings)
         UpdateCaption();
 }
@@ -210,10 +108,7 @@ void TMainForm::FormCreate() {
     const IniFile::LoadResult loaded = m_storage.Load();
     qApp->setProperty("ApplicationTitle", ApplicationTitle());
 
-    FStartUp = true;
-    FUpdating = true;
-    MouseMode = pmmMoveImage;
-    FProjectLoading = false;
+    m_state = TFormState{};
 
     // SQLite is linked in, so the autoreplacement store always exists; a database that
     // cannot be opened only leaves it inactive.
@@ -243,11 +138,8 @@ void TMainForm::FormCreate() {
     if (!m_settings->LoadFilesOnStartup())
         m_settings->SetEditFile(QString());
 
-    buildTextDocument();
-    buildImageNavigator();
-    buildPdfController();
-    buildTypingController();
-    buildServices();
+    buildControllers();
+    ApplyImageSettings();
     EditorLoadFileOrNew(m_settings->EditFile(), true, false, m_settings->EachPhotoApart());
 
     m_textDocument->UpdateAutoSave();
@@ -260,6 +152,129 @@ void TMainForm::FormCreate() {
 
 void TMainForm::LoadSettings() {
     m_settings->LoadSettings();
+}
+
+void TMainForm::buildControllers() {
+    m_layout = new TWindowLayout(this, m_imgView, m_editor, *m_settings, m_state, *m_commands);
+    m_textDocument = new TTextDocumentController(m_editor, m_settings.get(), &m_storage,
+                                                 static_cast<TextDocumentHost*>(this), this);
+    m_textDocument->RegisterCommands(*m_commands);
+    m_editCommands = new TEditCommands(m_editor, *m_commands, this);
+    buildImageSide();
+    buildPdfController();
+    buildTypingController();
+    m_help = new THelpController(
+        this, *m_commands, HelpContexts::ManualFolder(QApplication::applicationDirPath()), this);
+    connect(m_typing, &TTypingController::helpRequested, m_help, &THelpController::ShowHelpContext);
+    buildServices();
+    m_commands->Register({.name = "FileCloseActn",
+                          .category = "FileActions",
+                          .caption = QT_TR_NOOP("E&xit"),
+                          .hint = QT_TR_NOOP("Exit program (Alt+F4)"),
+                          .icon = "application-exit"},
+                         [this] { close(); });
+    // What later work builds stands in the menus already, disabled.
+    RegisterPendingCommands(*m_commands, this);
+    buildMenus();
+    m_commands->UpdateWhenIdle();
+}
+
+void TMainForm::buildImageSide() {
+    m_imageCommands =
+        new TImageCommands(m_imgView, *m_settings, m_state, *m_commands, m_editor, this);
+    TImageNavigatorHooks hooks;
+    hooks.textStep = [this](const QString& pict) { return m_textDocument->LoadPictTextStep(pict); };
+    hooks.handlePdf = [this](int& newIdx, bool goPrevious, bool doFileNameInsert) {
+        return !m_pdf || m_pdf->HandlePdf(newIdx, goPrevious, doFileNameInsert);
+    };
+    hooks.pdfSupported = [this] { return m_pdf && m_pdf->PdfSupported(); };
+    hooks.deleteAfterLastImage = [this](const QString& leftEntry) {
+        int shown = m_imageNavigator->ShownIndex();
+        if (m_pdf && shown >= 0)
+            m_pdf->DeleteAfterLastImage(leftEntry, shown);
+    };
+    hooks.deleteAfterDirectoryChange = [this](const QString& newPictFile) {
+        if (m_pdf)
+            m_pdf->DeleteAfterDirectoryChange(newPictFile);
+    };
+    hooks.insertAutoText = [this] {
+        if (m_typing)
+            m_typing->InsertAutoTextOnNewImage();
+    };
+    hooks.recordCurrentLine = [this] { m_followTyping->RecordCurrentLine(); };
+    // Until then, a killed program still knows its last page and text.
+    hooks.pageShown = [this] {
+        if (m_state.FStartUp)
+            return;
+        m_settings->SaveSettings();
+        m_storage.Flush();
+    };
+    m_imageNavigator = new TImageNavigator(m_imgView, m_settings.get(), m_formats, m_state,
+                                           *m_commands, *m_imageCommands, m_editor, hooks, this);
+    m_followTyping =
+        new TFollowTypingFilter(m_editor, m_imgView, *m_settings, m_state, *m_commands, this);
+    m_mouseTools = new TImageMouseTools(m_imgView, *m_settings, m_state, *m_commands,
+                                        *m_imageCommands, m_editor, this);
+}
+
+void TMainForm::buildPdfController() {
+    // The library is looked for once and stays loaded for the whole run.
+    m_ghostscript = std::make_unique<GhostscriptLibrary>();
+    m_pdfSettings = std::make_unique<SettingsPdfLink>(*m_settings);
+    m_pdfImageList = std::make_unique<PdfImageListAdapter>(*m_imageNavigator);
+    m_pdf = new PdfController(*m_ghostscript, *m_pdfSettings, *m_pdfImageList, *m_commands, this);
+    m_pdf->InitPdfSupport();
+}
+
+void TMainForm::buildTypingController() {
+    m_scrollLock = std::make_unique<X11ScrollLock>();
+    TypingControllerHooks hooks;
+    hooks.scrollLockOn = [this] { return m_scrollLock->IsOn(); };
+    hooks.recordCurrentLine = [this] { m_followTyping->RecordCurrentLine(); };
+    auto* store = static_cast<TPellAutoReplaceBase*>(m_settings->AutoReplaceManager());
+    m_typing =
+        new TTypingController(m_editor, *m_settings, store, m_state, *m_commands, hooks, this);
+}
+
+void TMainForm::buildServices() {
+    TServicesController::Config config =
+        TServicesController::DefaultConfig(m_location.DataFolder, m_options.DetailLevel);
+    config.ghostscript = m_ghostscript.get();
+    config.programState = [this] {
+        ProgramState state;
+        state.hasImageView = true;
+        state.imageWidth = m_imgView->Bitmap().width();
+        state.imageHeight = m_imgView->Bitmap().height();
+        state.page = m_imgView->CurrentPage();
+        state.pageCount = m_imgView->PageCount();
+        return state;
+    };
+    m_services = new TServicesController(this, *m_settings, *m_commands, config, this);
+}
+
+void TMainForm::buildMenus() {
+    m_menus = new TMainMenus(*m_commands, this);
+    // The tool bar area stays hidden until the window is first shown.
+    for (QToolBar* bar : m_menus->ToolBars())
+        bar->hide();
+    m_layout->SetToolBars(m_menus->ToolBars());
+    if (QWidget* ruler = m_commands->Widget(QStringLiteral("EditorRuler")))
+        m_layout->SetEditorRuler(ruler);
+
+    QMenu* editPopup = m_commands->Menu(QStringLiteral("EditPopup"));
+    connect(editPopup, &QMenu::aboutToShow, m_typing, &TTypingController::EditPopupPopup);
+    connect(editPopup, &QMenu::aboutToHide, m_typing, &TTypingController::EditPopupClosed);
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this, editPopup](QPoint pos) {
+        editPopup->exec(m_editor->viewport()->mapToGlobal(pos));
+    });
+    connect(m_commands->Menu(QStringLiteral("pmImage")), &QMenu::aboutToShow, m_imageCommands,
+            &TImageCommands::pmImagePopup);
+}
+
+void TMainForm::ApplyImageSettings() {
+    m_imageCommands->ApplySettings();
+    m_imageNavigator->ApplySettings();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -290,7 +305,7 @@ void TMainForm::restorePlacement() {
     }
     if (m_storage.ReadBoolNonZero(maximizedKey, false))
         setWindowState(windowState() | Qt::WindowMaximized);
-    m_editor->setReadOnly(m_storage.ReadBoolNonZero(readOnlyKey, false));
+    m_textDocument->SetReadOnly(m_storage.ReadBoolNonZero(readOnlyKey, false));
 }
 
 void TMainForm::savePlacement() {
@@ -303,14 +318,25 @@ void TMainForm::savePlacement() {
     m_storage.WriteBool(readOnlyKey, m_editor->isReadOnly());
 }
 
+void TMainForm::SettleCommandSet() {
+    // Without Ghostscript the PDF commands are not offered at all.
+    if (QMenu* pdf = m_commands->Menu(QStringLiteral("PdfMenu")))
+        pdf->menuAction()->setVisible(m_pdf->PdfSupported());
+    m_imageCommands->UpdateZoomCombo();
+    m_commands->UpdateAll();
+}
+
 void TMainForm::FormShow() {
     m_editor->setFocus();
-    FUpdating = false;
+    SettleCommandSet();
+    // The tool bar area comes up once the commands are settled.
+    m_layout->actToggleViewToolbarsExecute(true);
+    m_state.FUpdating = false;
+    m_layout->UpdateWindowSizes(true);
 
     if (m_settings->LoadFilesOnStartup() && !m_settings->PictFile().isEmpty()) {
-        FProjectLoading = true;
+        const auto loading = TFormState::Guard(m_state.FProjectLoading, true);
         m_imageNavigator->LoadPict(m_settings->PictFile(), m_settings->CurrentImagePage());
-        FProjectLoading = false;
     }
 
     UpdateCaption();
@@ -319,49 +345,11 @@ void TMainForm::FormShow() {
         std::min(m_settings->LastEditPos(), m_editor->document()->characterCount() - 1));
     m_editor->setTextCursor(cursor);
     m_editor->ensureCursorVisible();
-    FStartUp = false;
+    m_state.FStartUp = false;
     m_textDocument->SetDropsAccepted(true);
     // A crash report of the previous run, then the automatic update check, once the
     // window is on the screen.
     QTimer::singleShot(0, m_services, &TServicesController::StartUp);
-}
-
-void TMainForm::buildImageNavigator() {
-    TImageNavigatorHooks hooks;
-    hooks.textStep = [this](const QString& pict) { return m_textDocument->LoadPictTextStep(pict); };
-    hooks.isStartingUp = [this] { return FStartUp; };
-    hooks.projectLoading = &FProjectLoading;
-    hooks.correcting = &Correcting;
-    hooks.mouseMode = &MouseMode;
-    hooks.handlePdf = [this](int& newIdx, bool goPrevious, bool doFileNameInsert) {
-        return !m_pdf || m_pdf->HandlePdf(newIdx, goPrevious, doFileNameInsert);
-    };
-    hooks.pdfSupported = [this] { return m_pdf && m_pdf->PdfSupported(); };
-    hooks.deleteAfterLastImage = [this](const QString& leftEntry) {
-        int shown = m_imageNavigator->ShownIndex();
-        if (m_pdf && shown >= 0)
-            m_pdf->DeleteAfterLastImage(leftEntry, shown);
-    };
-    hooks.deleteAfterDirectoryChange = [this](const QString& newPictFile) {
-        if (m_pdf)
-            m_pdf->DeleteAfterDirectoryChange(newPictFile);
-    };
-    hooks.insertAutoText = [this] {
-        if (m_typing)
-            m_typing->InsertAutoTextOnNewImage();
-    };
-    // Until then, a killed program still knows its last page and text.
-    hooks.pageShown = [this] {
-        if (FStartUp)
-            return;
-        m_settings->SaveSettings();
-        m_storage.Flush();
-    };
-    m_imageNavigator =
-        new TImageNavigator(m_imgView, m_settings.get(), m_formats, m_editor, hooks, this);
-    addToolBar(m_imageNavigator->ImageToolBar());
-    menuBar()->addMenu(m_imageNavigator->ImageMenu());
-    m_imageNavigator->ApplySettings();
 }
 
 void TMainForm::OpenPicture(const QString& fileName) {
@@ -373,35 +361,6 @@ void TMainForm::OpenPicture(const QString& fileName) {
 
 QTextEdit* TMainForm::Editor() const {
     return m_editor;
-}
-
-void TMainForm::buildTextDocument() {
-    m_textDocument = new TTextDocumentController(m_editor, m_settings.get(), &m_storage,
-                                                 static_cast<TextDocumentHost*>(this), this);
-    auto add = [this](const char* name, const QKeySequence& key, auto slot) {
-        auto* action = new QAction(this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
-        connect(action, &QAction::triggered, m_textDocument, slot);
-        addAction(action);
-        return action;
-    };
-    using C = TTextDocumentController;
-    m_fileNewAction =
-        add("FileNewActn", QKeySequence(Qt::CTRL | Qt::Key_N), &C::FileNewActnExecute);
-    m_fileOpenAction =
-        add("FileOpenActn", QKeySequence(Qt::CTRL | Qt::Key_O), &C::FileOpenActnExecute);
-    m_fileSaveAction =
-        add("FileSaveActn", QKeySequence(Qt::CTRL | Qt::Key_S), &C::FileSaveActnExecute);
-    m_fileSaveAsAction = add("FileSaveAsActn", QKeySequence(Qt::Key_F2), &C::FileSaveAsActnExecute);
-    QAction* first = m_fileMenu->actions().value(0);
-    m_fileMenu->insertAction(first, m_fileNewAction);
-    m_fileMenu->insertAction(first, m_fileOpenAction);
-    m_fileMenu->insertMenu(first, m_textDocument->ReopenMenu());
-    m_fileMenu->insertAction(first, m_fileSaveAction);
-    m_fileMenu->insertAction(first, m_fileSaveAsAction);
-    m_fileMenu->insertSeparator(first);
-    RefreshTranslation();
 }
 
 bool TMainForm::IsImageFile(const QString& fileName) const {
@@ -481,12 +440,14 @@ void TMainForm::FormDestroy() {
     if (m_destroyed || !m_settings)
         return;
     m_destroyed = true;
-    if (isFullScreen())
-        showNormal();
+    if (m_layout->TraybarHidden())
+        m_layout->ShowTaskBar();
     qApp->removeEventFilter(this);
     if (m_settings->RememberTextZoom())
         m_settings->SetTextZoom(m_settings->TextZoom());
-    m_imageNavigator->SaveImageHighlighterSettings();
+    m_imageCommands->SaveImageHighlighterSettings();
+    if (m_shown)
+        m_layout->SavePanelPositions();
     m_settings->SaveProjectSettings(true);
     savePlacement();
     QString error;

@@ -1,12 +1,14 @@
-// The main window: builds the editor, the image area, the actions and the controllers,
-// and runs the window's life from creation to destruction. The work of each subsystem
-// lives in its controller; this class only assembles and connects them.
+// The main window: builds the editor and the image view, hands the command registry and the
+// shared state to each controller (each registers its own commands), builds the menus and
+// tool bars from the table, and runs the window's life from creation to destruction. The
+// work of each subsystem lives in its controller; this class only assembles and connects.
 #pragma once
 
 #include "CommandLine.h"
 #include "FileFormatList.h"
 #include "IniStorage.h"
 #include "QuilIniConverter.h"
+#include "TFormState.h"
 #include "TPellForm.h"
 #include "TSettingsManager.h"
 #include "TextDocumentHost.h"
@@ -14,22 +16,29 @@
 #include <QMainWindow>
 #include <memory>
 
-class QAction;
+class QMenu;
 class QSessionManager;
-class QSplitter;
 class QTextEdit;
-class TPellRichEdit;
-class TTextDocumentController;
 class EditorLinkAdapter;
-class TImageNavigator;
-class TPellImgView;
-class TTypingController;
 class GhostscriptLibrary;
 class PdfController;
+class PdfImageListAdapter;
 class SettingsPdfLink;
-class X11ScrollLock;
 class TCommandRegistry;
+class TEditCommands;
+class TFollowTypingFilter;
+class THelpController;
+class TImageCommands;
+class TImageMouseTools;
+class TImageNavigator;
+class TMainMenus;
+class TPellImgView;
+class TPellRichEdit;
 class TServicesController;
+class TTextDocumentController;
+class TTypingController;
+class TWindowLayout;
+class X11ScrollLock;
 
 class TMainForm : public QMainWindow, public TPellForm, private TextDocumentHost {
     Q_OBJECT
@@ -46,32 +55,36 @@ public:
     TSettingsManager* GlobalSettings() const { return m_settings.get(); }
     IniStorage& IniStorageRef() { return m_storage; }
     QTextEdit* Editor() const;
+    // Every command of the window, by name, with the tool bar widgets and the menus.
+    TCommandRegistry* Commands() const { return m_commands; }
+    // The guards and modes the controllers share.
+    TFormState& State() { return m_state; }
     // The file the text belongs to: loading, pairing, saving, recent files, autosave.
     TTextDocumentController* TextDocument() const { return m_textDocument; }
-    // The image view and the image list with its navigation.
+    // The image view; the image list with its navigation; the image commands and boxes.
     TPellImgView* ImgView() const { return m_imgView; }
     TImageNavigator* ImageNavigator() const { return m_imageNavigator; }
+    TImageCommands* ImageCommands() const { return m_imageCommands; }
+    TFollowTypingFilter* FollowTyping() const { return m_followTyping; }
     // PDF documents in the image list, their pages rendered in the background.
     PdfController* Pdf() const { return m_pdf; }
     // The typing aids: corrections while typing, quick texts, autotext, replacement list.
     TTypingController* Typing() const { return m_typing; }
-    // Every command of the window, by name.
-    TCommandRegistry* Commands() const { return m_commands; }
+    // Panes, arrangements, full screen and the tool bar area.
+    TWindowLayout* Layout() const { return m_layout; }
+    TMainMenus* Menus() const { return m_menus; }
+    THelpController* Help() const { return m_help; }
     // The update check, the about box, the error report's view of the program.
     TServicesController* Services() const { return m_services; }
     const TFileFormatList& FileFormats() const { return m_formats; }
     const IniLocation& Location() const { return m_location; }
     int DetailLevel() const { return m_options.DetailLevel; }
 
-    // State several subsystems read and write.
-    bool FStartUp = true;
-    bool FUpdating = true;
-    bool FProjectLoading = false;
-    bool Correcting = false;
-    bool ProjectTimerDeactivated = false;
-    TPellMouseMode MouseMode = pmmMoveImage;
     // Set while a PDF extraction runs: closing and the end of the session are refused.
     bool PdfThreadRunning = false;
+
+    // Copies the image settings into the view and its boxes (start-up, options dialog).
+    void ApplyImageSettings();
 
     // The close decision, also asked when the desktop session ends: false keeps the window.
     bool FormCloseQuery();
@@ -91,30 +104,33 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The tool bar area has no menu of its own: hiding a single band is not offered.
+    QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     void FormCreate();
     void LoadSettings();
     void FormShow();
+    void SettleCommandSet();
     void FormDestroy();
     void CommitDataRequest(QSessionManager& manager);
     // The save question of closing: false when the user cancelled or saving failed.
     bool AskSaveBeforeClose();
 
     void buildWidgets();
-    void buildActions();
+    void buildControllers();
+    void buildImageSide();
+    void buildPdfController();
+    void buildTypingController();
+    void buildServices();
+    void buildMenus();
     void restorePlacement();
     void savePlacement();
-    void buildTextDocument();
-    void buildImageNavigator();
-    void buildTypingController();
-    void buildPdfController();
-    void buildServices();
 
     // What the text document controller asks of the window.
     QWidget* HostWindow() override { return this; }
     QString CaptionTitle() const override { return ApplicationTitle(); }
-    bool IsStartingUp() const override { return FStartUp; }
+    bool IsStartingUp() const override { return m_state.FStartUp; }
     bool IsImageFile(const QString& fileName) const override;
     void OpenPicture(const QString& fileName) override;
     void EditorSelectionChange() override {}
@@ -123,32 +139,31 @@ private:
     IniLocation m_location;
     CommandLineOptions m_options;
     IniStorage m_storage;
+    TFormState m_state;
     std::unique_ptr<TSettingsManager> m_settings;
     std::unique_ptr<EditorLinkAdapter> m_editorLink;
     // The image formats the view decodes; filled before anything is loaded.
     TFileFormatList m_formats;
+    TCommandRegistry* m_commands = nullptr;
 
-    QSplitter* m_splitter = nullptr;
     TPellRichEdit* m_editor = nullptr;
-    TTextDocumentController* m_textDocument = nullptr;
     TPellImgView* m_imgView = nullptr;
+    TWindowLayout* m_layout = nullptr;
+    TMainMenus* m_menus = nullptr;
+    THelpController* m_help = nullptr;
+    TTextDocumentController* m_textDocument = nullptr;
+    TEditCommands* m_editCommands = nullptr;
+    TImageCommands* m_imageCommands = nullptr;
     TImageNavigator* m_imageNavigator = nullptr;
+    TFollowTypingFilter* m_followTyping = nullptr;
+    TImageMouseTools* m_mouseTools = nullptr;
     TTypingController* m_typing = nullptr;
     std::unique_ptr<GhostscriptLibrary> m_ghostscript;
     std::unique_ptr<SettingsPdfLink> m_pdfSettings;
+    std::unique_ptr<PdfImageListAdapter> m_pdfImageList;
     PdfController* m_pdf = nullptr;
-    QMenu* m_pdfMenu = nullptr;
-    std::unique_ptr<X11ScrollLock> m_scrollLock;
-    QMenu* m_toolsMenu = nullptr;
-    QAction* m_exitAction = nullptr;
-    QAction* m_fileNewAction = nullptr;
-    QAction* m_fileOpenAction = nullptr;
-    QAction* m_fileSaveAction = nullptr;
-    QAction* m_fileSaveAsAction = nullptr;
-    QMenu* m_fileMenu = nullptr;
-    TCommandRegistry* m_commands = nullptr;
     TServicesController* m_services = nullptr;
-    QMenu* m_helpMenu = nullptr;
+    std::unique_ptr<X11ScrollLock> m_scrollLock;
 
     bool m_shown = false;
     bool m_destroyed = false;

@@ -5,7 +5,9 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 TCommandRegistry::TCommandRegistry(QWidget* window) : QObject(window), m_window(window) {
@@ -20,16 +22,50 @@ QString TCommandRegistry::Translate(const char* text) {
     return text ? QCoreApplication::translate("Commands", text) : QString();
 }
 
+QIcon TCommandRegistry::Icon(const char* name) {
+    if (!name)
+        return {};
+    const QString themed = QLatin1String(name);
+    if (QIcon::hasThemeIcon(themed))
+        return QIcon::fromTheme(themed);
+    const QString bundled = QStringLiteral(":/icons/%1.svg").arg(themed);
+    return QFile::exists(bundled) ? QIcon(bundled) : QIcon();
+}
+
+namespace {
+
+void setHint(QAction* action, const char* untranslated) {
+    const QString hint = TCommandRegistry::Translate(untranslated);
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    action->setToolTip(bar < 0 ? hint : hint.left(bar));
+    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+}  // namespace
+
 void TCommandRegistry::applyTexts(const Entry& entry) const {
     const TCommand& c = entry.command;
-    if (c.caption)
-        entry.action->setText(Translate(c.caption));
-    if (c.hint) {
-        const QString hint = Translate(c.hint);
-        const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-        entry.action->setToolTip(bar < 0 ? hint : hint.left(bar));
-        entry.action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+    if (c.caption) {
+        QString caption = Translate(c.caption);
+        if (c.shortcutShownOnly && !c.shortcut.isEmpty()) {
+            // Menus show the text after a tab as the item's shortcut.
+            entry.action->setToolTip(QString(caption).remove(QLatin1Char('&')));
+            caption += QLatin1Char('\t') + c.shortcut.toString(QKeySequence::NativeText);
+        }
+        entry.action->setText(caption);
     }
+    if (c.hint)
+        setHint(entry.action, c.hint);
+}
+
+void TCommandRegistry::applyItemTexts(const MenuItemText& item) const {
+    if (!item.item)
+        return;
+    if (item.caption)
+        item.item->setText(Translate(item.caption));
+    const TCommand* command = Description(item.name);
+    if (const char* hint = item.hint ? item.hint : command ? command->hint : nullptr)
+        setHint(item.item, hint);
 }
 
 QAction* TCommandRegistry::add(const TCommand& command, bool placeholder) {
@@ -51,8 +87,10 @@ QAction* TCommandRegistry::add(const TCommand& command, bool placeholder) {
     action->setProperty("category", QLatin1String(command.category ? command.category : ""));
     action->setProperty("helpContext", command.helpContext);
     action->setData(command.tag);
+    if (command.icon)
+        action->setIcon(Icon(command.icon));
     QList<QKeySequence> keys;
-    if (!command.shortcut.isEmpty())
+    if (!command.shortcut.isEmpty() && !command.shortcutShownOnly)
         keys.append(command.shortcut);
     keys.append(command.secondaryShortcuts);
     action->setShortcuts(keys);
@@ -106,6 +144,34 @@ QAction* TCommandRegistry::Register(const TCommand& command,
 
 QAction* TCommandRegistry::RegisterPlaceholder(const TCommand& command) {
     return add(command, true);
+}
+
+QAction* TCommandRegistry::MenuEntry(const QString& name, const char* caption, const char* hint) {
+    QAction* command = Action(name);
+    if (!command)
+        return nullptr;
+    auto* item = new QAction(this);
+    item->setObjectName(name);
+    auto follow = [item, command, ownCaption = caption != nullptr] {
+        if (!ownCaption)
+            item->setText(command->text());
+        item->setEnabled(command->isEnabled());
+        item->setVisible(command->isVisible());
+        item->setCheckable(command->isCheckable());
+        item->setChecked(command->isChecked());
+        item->setIcon(command->icon());
+    };
+    follow();
+    connect(command, &QAction::changed, item, follow);
+    connect(command, &QAction::toggled, item, follow);
+    // The item's own check mark flipped when it was chosen; the command's decides.
+    connect(item, &QAction::triggered, command, [command, follow] {
+        command->trigger();
+        follow();
+    });
+    m_menuItems.append({item, caption, hint, name});
+    applyItemTexts(m_menuItems.constLast());
+    return item;
 }
 
 QAction* TCommandRegistry::Action(const QString& name) const {
@@ -183,11 +249,39 @@ QMenu* TCommandRegistry::Menu(const QString& name) const {
 void TCommandRegistry::RetranslateAll() {
     for (const QString& name : std::as_const(m_order))
         applyTexts(m_commands[name]);
+    for (const MenuItemText& item : std::as_const(m_menuItems))
+        applyItemTexts(item);
     emit Retranslated();
 }
 
+void TCommandRegistry::UpdateWhenIdle() {
+    if (m_updateWhenIdle)
+        return;
+    m_updateWhenIdle = true;
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
 bool TCommandRegistry::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_window && event->type() == QEvent::LanguageChange)
-        RetranslateAll();
+    switch (event->type()) {
+        case QEvent::LanguageChange:
+            if (watched == m_window)
+                RetranslateAll();
+            break;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonRelease:
+        case QEvent::FocusIn:
+        case QEvent::WindowActivate:
+            // Queued behind the events being handled: runs when they are done.
+            if (m_updateWhenIdle && !m_updatePending) {
+                m_updatePending = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_updatePending = false;
+                    UpdateAll();
+                });
+            }
+            break;
+        default:
+            break;
+    }
     return QObject::eventFilter(watched, event);
 }

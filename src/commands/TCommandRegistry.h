@@ -20,9 +20,14 @@
 // A command whose behaviour is not built yet may be registered as a placeholder (shown,
 // disabled); the controller that builds it later registers it under the same name and takes
 // the placeholder's action over, with every menu and button that already shows it.
+//
+// Icons are named after the freedesktop icon naming specification ("document-open"); the
+// desktop's theme supplies them, and the program's bundled set (the resource folder
+// ":/icons/", one "<name>.svg" each) those the theme lacks.
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -47,7 +52,11 @@ struct TCommand {
     bool checkable = false;  // a check mark; triggering flips it before the handler runs
     int groupIndex = 0;      // commands with the same non-zero index are radio items
     int tag = 0;
-    int helpContext = 0;  // topic of the user guide; 0: the nearest widget's
+    int helpContext = 0;         // topic of the user guide; 0: the nearest widget's
+    const char* icon = nullptr;  // freedesktop icon name; null: none
+    // The shortcut is shown beside the caption but bound by another command that has the same
+    // key (two actions bound to one key are ambiguous, and neither would run).
+    bool shortcutShownOnly = false;
     bool enabled = true;
     bool visible = true;
     bool checked = false;
@@ -69,6 +78,12 @@ public:
     // command is registered already, its action is returned unchanged.
     QAction* RegisterPlaceholder(const TCommand& command);
 
+    // A menu item that stands for a command under a caption or hint of its own (null: the
+    // command's), as a pop-up may word a command differently from the main menu. It follows
+    // the command's enabled, visible and ticked state and runs the command. Null when the
+    // command is not registered.
+    QAction* MenuEntry(const QString& name, const char* caption, const char* hint = nullptr);
+
     // The action of a registered command; null when there is none.
     QAction* Action(const QString& name) const;
     // Like Action, but a missing command is a programming error (checked in debug builds).
@@ -86,6 +101,9 @@ public:
     // is idle and before a menu built from the registry opens.
     void SetUpdateHandler(const QString& name, std::function<void(QAction*)> update);
     void UpdateAll();
+    // From now on the update rules run whenever the program becomes idle after the user
+    // typed, clicked or moved the focus (once per burst of events).
+    void UpdateWhenIdle();
 
     // Boxes, labels and buttons that are not commands but stand in tool bars, and menus
     // made by controllers (such as the recent files list), so the tables can name them.
@@ -101,6 +119,8 @@ public:
 
     // The translation of a caption or hint written in a command table.
     static QString Translate(const char* text);
+    // The theme's icon of that name, else the bundled one; a null icon when neither exists.
+    static QIcon Icon(const char* name);
 
 signals:
     void Retranslated();
@@ -116,8 +136,16 @@ private:
         std::function<void(QAction*)> update;
         QMetaObject::Connection connection;
     };
+    // A pop-up's own wording of a command (MenuEntry).
+    struct MenuItemText {
+        QPointer<QAction> item;
+        const char* caption;
+        const char* hint;
+        QString name;
+    };
     QAction* add(const TCommand& command, bool placeholder);
     void applyTexts(const Entry& entry) const;
+    void applyItemTexts(const MenuItemText& item) const;
 
     QPointer<QWidget> m_window;
     QHash<QString, Entry> m_commands;
@@ -125,4 +153,7 @@ private:
     QHash<int, QActionGroup*> m_groups;
     QHash<QString, QPointer<QWidget>> m_widgets;
     QHash<QString, QPointer<QMenu>> m_menus;
+    QList<MenuItemText> m_menuItems;
+    bool m_updateWhenIdle = false;
+    bool m_updatePending = false;
 };

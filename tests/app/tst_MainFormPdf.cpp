@@ -8,6 +8,7 @@
 #include "PdfFixture.h"
 #include "PdfPageNames.h"
 #include "QuilIniConverter.h"
+#include "TCommandRegistry.h"
 #include "TImageNavigator.h"
 #include "TMainForm.h"
 #include "TPellProgressDialog.h"
@@ -55,7 +56,7 @@ private:
     // "Open imagefile..." as the user chooses it: the command, then the file in its dialog.
     static void openImageFile(TMainForm& w, const QString& file) {
         FileDialogAnswerer dialogs({file});
-        w.ImageNavigator()->Action("PictOpenActn")->trigger();
+        w.Commands()->Action("PictOpenActn")->trigger();
     }
     static void waitForExtraction(TMainForm& w) {
         QTRY_VERIFY_WITH_TIMEOUT(!w.Pdf()->PdfThreadRunning(), 60000);

@@ -177,6 +177,96 @@ private slots:
         QCOMPARE(registry["FileSaveActn"]->text(), QString("&Save rtf textfile"));
     }
 
+    // A pop-up may word a command its own way: the item follows the command's state, runs
+    // it, and keeps its own caption through a language change.
+    void menuEntryFollowsItsCommand() {
+        QWidget window;
+        TCommandRegistry registry(&window);
+        int runs = 0;
+        QAction* command = registry.Register({.name = "actSetCenterImage",
+                                              .category = "PictActns",
+                                              .caption = "Horizontal center image",
+                                              .hint = "Centre",
+                                              .groupIndex = 3},
+                                             [&] { ++runs; });
+        registry.Register({.name = "actSetHorOffsetAll",
+                           .category = "PictActns",
+                           .caption = "All",
+                           .groupIndex = 3},
+                          std::function<void()>{});
+        QAction* item = registry.MenuEntry("actSetCenterImage", "Center image");
+        QAction* sameWords = registry.MenuEntry("actSetHorOffsetAll", nullptr, "Own hint");
+        QCOMPARE(item->text(), QString("Center image"));
+        QCOMPARE(item->toolTip(), QString("Centre"));
+        QCOMPARE(sameWords->text(), QString("All"));
+        QCOMPARE(sameWords->toolTip(), QString("Own hint"));
+        QVERIFY(!registry.MenuEntry("Nothing", "x"));
+
+        // Chosen twice: a radio command stays ticked, and so does its item.
+        item->trigger();
+        item->trigger();
+        QCOMPARE(runs, 2);
+        QVERIFY(command->isChecked() && item->isChecked());
+        registry["actSetHorOffsetAll"]->trigger();
+        QVERIFY(!item->isChecked() && sameWords->isChecked());
+        command->setEnabled(false);
+        command->setVisible(false);
+        QVERIFY(!item->isEnabled() && !item->isVisible());
+
+        UpperCaseTranslator upper;
+        QVERIFY(QCoreApplication::installTranslator(&upper));
+        QCoreApplication::sendPostedEvents(&window, QEvent::LanguageChange);
+        QCOMPARE(item->text(), QString("CENTER IMAGE"));
+        QCOMPARE(sameWords->text(), QString("ALL"));
+        QCoreApplication::removeTranslator(&upper);
+    }
+
+    // One key given to two commands: the first binds it, the second only shows it in its
+    // menu; two actions with one key would be ambiguous and neither would run.
+    void sharedShortcutIsBoundOnce() {
+        QWidget window;
+        TCommandRegistry registry(&window);
+        QStringList ran;
+        const QKeySequence ctrlN(Qt::CTRL | Qt::Key_N);
+        registry.Register({.name = "FileNewActn",
+                           .category = "FileActions",
+                           .caption = "&New",
+                           .shortcut = ctrlN},
+                          [&] { ran << "new"; });
+        QAction* close = registry.Register({.name = "FileCloseTextFileActn",
+                                            .category = "FileActions",
+                                            .caption = "Close rtf &textfile",
+                                            .shortcut = ctrlN,
+                                            .shortcutShownOnly = true},
+                                           [&] { ran << "close"; });
+        QVERIFY(close->shortcuts().isEmpty());
+        QCOMPARE(close->text(), "Close rtf &textfile\t" + ctrlN.toString(QKeySequence::NativeText));
+        QCOMPARE(close->toolTip(), QString("Close rtf textfile"));
+        QCOMPARE(registry.Description("FileCloseTextFileActn")->shortcut, ctrlN);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(ran, QStringList{"new"});
+    }
+
+    // The rules run once the events of a burst are handled, not while they are.
+    void updateRulesRunWhenIdle() {
+        QWidget window;
+        TCommandRegistry registry(&window);
+        int runs = 0;
+        registry.Register({.name = "actEditPaste", .category = "Edit", .caption = "&Paste"},
+                          std::function<void()>{});
+        registry.SetUpdateHandler("actEditPaste", [&](QAction*) { ++runs; });
+        registry.UpdateWhenIdle();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        runs = 0;
+        QTest::keyClick(&window, Qt::Key_A);
+        QTest::keyClick(&window, Qt::Key_B);
+        QCOMPARE(runs, 0);
+        QTRY_COMPARE(runs, 1);
+    }
+
     void widgetsAndMenusAreFoundByName() {
         QWidget window;
         TCommandRegistry registry(&window);

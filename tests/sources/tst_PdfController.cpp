@@ -8,6 +8,7 @@
 #include "PdfImageListLink.h"
 #include "PdfPageNames.h"
 #include "PdfSettingsLink.h"
+#include "TCommandRegistry.h"
 #include "TPellProgressDialog.h"
 
 #include <QAction>
@@ -122,6 +123,8 @@ private:
     SettingsStandIn m_settings;
     QList<Message> m_messages;
     QMessageBox::StandardButton m_answer = QMessageBox::Yes;
+    // One registry per controller made (each registers its commands once).
+    std::vector<std::unique_ptr<TCommandRegistry>> m_registries;
 };
 
 void tst_PdfController::init() {
@@ -135,6 +138,7 @@ void tst_PdfController::init() {
 
 void tst_PdfController::cleanup() {
     m_dir.reset();
+    m_registries.clear();
 }
 
 void tst_PdfController::touch(const QStringList& names) const {
@@ -153,13 +157,14 @@ QStringList tst_PdfController::listFrom(const QStringList& names) const {
 }
 
 std::unique_ptr<PdfController> tst_PdfController::makeController(GhostscriptLibrary& library) {
-    auto controller =
-        std::make_unique<PdfController>(library, m_settings, m_list, nullptr,
-                                        [this](const QString& text, const QString& caption,
-                                               QMessageBox::Icon, QMessageBox::StandardButtons) {
-                                            m_messages.append({caption, text});
-                                            return m_answer;
-                                        });
+    auto controller = std::make_unique<PdfController>(
+        library, m_settings, m_list,
+        *m_registries.emplace_back(std::make_unique<TCommandRegistry>(nullptr)), nullptr,
+        [this](const QString& text, const QString& caption, QMessageBox::Icon,
+               QMessageBox::StandardButtons) {
+            m_messages.append({caption, text});
+            return m_answer;
+        });
     controller->InitPdfSupport();
     return controller;
 }

@@ -2,6 +2,8 @@
 // the corrections of word-ending keys, Scroll Lock, the autotext and the quick texts.
 #include "SettingsWithStore.h"
 #include "SqliteConnection.h"
+#include "TCommandRegistry.h"
+#include "TFormState.h"
 #include "TPellRichEdit.h"
 #include "TTypingController.h"
 
@@ -27,8 +29,8 @@ private:
     QTextEdit* m_editor = nullptr;
     TTypingController* m_controller = nullptr;
     bool m_scrollLock = false;
-    bool m_correcting = false;
-    quint16 m_lastKey = 0;
+    TFormState m_state;
+    std::unique_ptr<TCommandRegistry> m_commands;
     int m_recordedWhileCorrecting = 0;
     int m_database = 0;
 
@@ -51,17 +53,19 @@ private slots:
         m_editor = new TPellRichEdit(m_window.get());
         m_scrollLock = false;
         m_recordedWhileCorrecting = 0;
+        m_state = TFormState{};
+        m_commands = std::make_unique<TCommandRegistry>(m_window.get());
         TypingControllerHooks hooks;
         hooks.scrollLockOn = [this] { return m_scrollLock; };
-        hooks.correcting = &m_correcting;
-        hooks.lastKeyPressed = &m_lastKey;
-        hooks.recordCurrentLine = [this] { m_recordedWhileCorrecting += m_correcting; };
-        m_controller = new TTypingController(m_editor, *m_settings, m_store, hooks, m_window.get());
+        hooks.recordCurrentLine = [this] { m_recordedWhileCorrecting += m_state.Correcting; };
+        m_controller = new TTypingController(m_editor, *m_settings, m_store, m_state, *m_commands,
+                                             hooks, m_window.get());
         m_window->show();
         m_editor->setFocus();
     }
 
     void cleanup() {
+        m_commands.reset();
         m_window.reset();
         m_fixture.reset();
     }
@@ -99,7 +103,7 @@ private slots:
         type(typed);
         QCOMPARE(m_editor->toPlainText(), result);
         QCOMPARE(m_editor->textCursor().position(), result.size());
-        QVERIFY(!m_correcting);
+        QVERIFY(!m_state.Correcting);
     }
 
     void replacementCountsItsUseInTheFile() {
@@ -204,7 +208,7 @@ private slots:
         QCOMPARE(m_editor->toPlainText(), QString("Folio 1\nFolio 1v\nFolio 2\n"));
         QCOMPARE(m_settings->CounterValue(), 4);
         QCOMPARE(m_recordedWhileCorrecting, 3);
-        QVERIFY(!m_correcting);
+        QVERIFY(!m_state.Correcting);
 
         // Scroll Lock stops the automatic insertion, not the command.
         m_scrollLock = true;
@@ -262,37 +266,41 @@ private slots:
         QTRY_VERIFY(!m_controller->AutoReplaceListForm());
     }
 
+    // The pop-up's submenus hold the quick-text commands themselves: opening it words them
+    // after their texts and leaves the empty slots out; closing it shows every command again,
+    // since Qt takes the shortcut away from a hidden action.
     void quickTextMenuCaptions() {
         const QString fifty = QString("abcdefghij").repeated(5);
         m_settings->SetQuickText(1, fifty.left(36));
         m_settings->SetQuickText(2, fifty);
-        QMenu contextMenu;
-        m_controller->AddQuickTextMenus(&contextMenu);
-        QCOMPARE(contextMenu.actions().size(), 2);
-        QMenu& insertMenu = *contextMenu.actions()[0]->menu();
-        QMenu& setMenu = *contextMenu.actions()[1]->menu();
-        QCOMPARE(insertMenu.title(), QString("&Insert quick text"));
-        QCOMPARE(setMenu.title(), QString("S&et quick text"));
-        // Only the slots with a text have an entry; the commands themselves all stay
-        // available, so that Alt+N works once its slot gets a text.
+        QMenu insertMenu;
+        QMenu setMenu;
+        insertMenu.addActions(m_controller->InsertTextActions());
+        setMenu.addActions(m_controller->SetTextActions());
+        m_commands->RegisterMenu("InsertQuickTextMenu", &insertMenu);
+        m_commands->RegisterMenu("SetQuickTextMenu", &setMenu);
+
+        m_controller->EditPopupPopup();
         QStringList entries;
         for (QAction* entry : insertMenu.actions())
-            entries << entry->text();
+            if (entry->isVisible())
+                entries << entry->text();
         QCOMPARE(entries, (QStringList{"&1 " + fifty.left(36) + " (...)",
                                        "&2 " + fifty.left(40) + " (...)"}));
+        QVERIFY(!setMenu.menuAction()->isEnabled());
+        m_commands->Action("InsertText2Actn")->trigger();
+        QCOMPARE(m_editor->toPlainText(), fifty);
+        m_controller->EditPopupClosed();
         for (QAction* command : m_controller->InsertTextActions())
             QVERIFY(command->isVisible() && command->isEnabled());
-        QVERIFY(!setMenu.isEnabled());
-
-        insertMenu.actions()[1]->trigger();
-        QCOMPARE(m_editor->toPlainText(), fifty);
 
         m_editor->setPlainText("x");
         m_editor->selectAll();
-        m_controller->FillQuickTextMenus(&insertMenu, &setMenu);
-        QVERIFY(setMenu.isEnabled());
-        QCOMPARE(m_controller->SetTextActions()[0]->text(), QString("&0 "));
-        QCOMPARE(m_controller->SetTextActions()[2]->text(), "&2 " + fifty.left(40) + " (...)");
+        m_controller->EditPopupPopup();
+        QVERIFY(setMenu.menuAction()->isEnabled());
+        QCOMPARE(m_commands->Action("SetText0Actn")->text(), QString("&0 "));
+        QCOMPARE(m_commands->Action("SetText2Actn")->text(), "&2 " + fifty.left(40) + " (...)");
+        m_controller->EditPopupClosed();
     }
 };
 

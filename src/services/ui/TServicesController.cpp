@@ -57,7 +57,8 @@ TServicesController::TServicesController(QWidget* window, TSettingsManager& sett
         commands.Register({.name = "HelpAboutActn",
                            .category = "HelpActions",
                            .caption = QT_TRANSLATE_NOOP("Commands", "&About..."),
-                           .hint = QT_TRANSLATE_NOOP("Commands", "Information about this program")},
+                           .hint = QT_TRANSLATE_NOOP("Commands", "Information about this program"),
+                           .icon = "help-about"},
                           [this] { HelpAboutActnExecute(); });
 
     // The program's web page, when the build names one.

@@ -17,3 +17,8 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& text,
 QString LowerExtension(const QString& fileName) {
     return QFileInfo(fileName).suffix().toLower();
 }
+
+void FocusIfPossible(QWidget* widget) {
+    if (widget && widget->isVisible() && widget->isEnabled())
+        widget->setFocus();
+}

@@ -13,3 +13,7 @@ QMessageBox::StandardButton ShowMessageBox(
 
 // The lower-case extension of a file name, without its dot.
 QString LowerExtension(const QString& fileName);
+
+// Gives the widget the keyboard focus when it can take it (shown and enabled); the editor
+// takes it back this way after a tool bar box or the image was used.
+void FocusIfPossible(QWidget* widget);

@@ -6,6 +6,7 @@
 #include "PdfPageNames.h"
 #include "PdfSettingsLink.h"
 #include "PellUtils.h"
+#include "TCommandRegistry.h"
 #include "TGhostScript.h"
 #include "TPellProgressDialog.h"
 
@@ -16,43 +17,45 @@
 #include <QWidget>
 
 PdfController::PdfController(GhostscriptLibrary& library, PdfSettingsLink& settings,
-                             PdfImageListLink& imageList, QWidget* window, MessageBoxFn messageBox)
+                             PdfImageListLink& imageList, TCommandRegistry& commands,
+                             QWidget* window, MessageBoxFn messageBox)
     : QObject(window),
       m_library(library),
       m_settings(settings),
       m_imageList(imageList),
       m_window(window),
-      m_messageBox(std::move(messageBox)),
-      m_act75(new QAction(this)),
-      m_act150(new QAction(this)),
-      m_act300(new QAction(this)),
-      m_actDelete(new QAction(this)) {
-    m_act75->setObjectName(QStringLiteral("actPdf75dpi"));
-    m_act150->setObjectName(QStringLiteral("actPdf150dpi"));
-    m_act300->setObjectName(QStringLiteral("actPdf300dpi"));
-    m_actDelete->setObjectName(QStringLiteral("actDeletePdfImages"));
-    for (QAction* action : {m_act75, m_act150, m_act300}) {
-        action->setCheckable(true);
+      m_messageBox(std::move(messageBox)) {
+    // Enabled and shown once Ghostscript is known to be there (InitPdfSupport).
+    struct Resolution {
+        const char* name;
+        const char* caption;
+        int dpi;
+    };
+    static const Resolution resolutions[] = {{"actPdf75dpi", QT_TR_NOOP("75 dpi"), 75},
+                                             {"actPdf150dpi", QT_TR_NOOP("150 dpi"), 150},
+                                             {"actPdf300dpi", QT_TR_NOOP("300 dpi"), 300}};
+    QAction** actions[] = {&m_act75, &m_act150, &m_act300};
+    for (int i = 0; i < 3; ++i) {
+        *actions[i] = commands.Register({.name = resolutions[i].name,
+                                         .category = "MiscActions",
+                                         .caption = resolutions[i].caption,
+                                         .checkable = true,
+                                         .enabled = false,
+                                         .visible = false},
+                                        [this, dpi = resolutions[i].dpi] { setResolution(dpi); });
     }
-    connect(m_act75, &QAction::triggered, this, [this] { setResolution(75); });
-    connect(m_act150, &QAction::triggered, this, [this] { setResolution(150); });
-    connect(m_act300, &QAction::triggered, this, [this] { setResolution(300); });
-    connect(m_actDelete, &QAction::triggered, this, &PdfController::askDeletePdfImages);
-    RefreshTranslation();
+    m_actDelete = commands.Register(
+        {.name = "actDeletePdfImages",
+         .category = "MiscActions",
+         .caption = QT_TR_NOOP("Delete all extracted pdf images"),
+         .hint = QT_TR_NOOP("Deletes all images extracted from pdf in the current directory"),
+         .enabled = false,
+         .visible = false},
+        [this] { askDeletePdfImages(); });
 }
 
 PdfController::~PdfController() {
     delete m_progressDlg;
-}
-
-void PdfController::RefreshTranslation() {
-    m_act75->setText(tr("75 dpi"));
-    m_act150->setText(tr("150 dpi"));
-    m_act300->setText(tr("300 dpi"));
-    m_actDelete->setText(tr("Delete all extracted pdf images"));
-    const QString hint = tr("Deletes all images extracted from pdf in the current directory");
-    m_actDelete->setToolTip(hint);
-    m_actDelete->setStatusTip(hint);
 }
 
 bool PdfController::PdfSupported() const {

@@ -1,8 +1,8 @@
 // PDF documents in the image list: moving onto a PDF entry extracts its pages once, page
 // entries join the list while they are rendered and the first is shown at once, later
 // visits jump to page 001, and extracted pages are deleted on command, after the last page
-// and on a change of folder. The main window owns one, wires its actions into the "Pdf"
-// submenu and calls it from the image navigation.
+// and on a change of folder. The main window owns one and calls it from the image
+// navigation; its commands are registered in the window's command registry.
 #pragma once
 
 #include <QMessageBox>
@@ -18,6 +18,7 @@ class PdfImageListLink;
 class PdfSettingsLink;
 class QAction;
 class QWidget;
+class TCommandRegistry;
 class TGhostScript;
 class TPellProgressDialog;
 
@@ -33,7 +34,8 @@ public:
     // window: the main window, parent of the dialogs and the origin of the progress
     // dialog's first position. An empty messageBox uses the program's own.
     PdfController(GhostscriptLibrary& library, PdfSettingsLink& settings,
-                  PdfImageListLink& imageList, QWidget* window, MessageBoxFn messageBox = {});
+                  PdfImageListLink& imageList, TCommandRegistry& commands, QWidget* window,
+                  MessageBoxFn messageBox = {});
     ~PdfController() override;
 
     // Ghostscript was found: PDF files may be listed and opened.
@@ -66,8 +68,6 @@ public:
     bool CanClose();
 
     void UpdatePdfResolution();
-    // The commands' texts in the current language; the main window calls it on a change.
-    void RefreshTranslation();
 
     bool PdfThreadRunning() const { return m_pdfThreadRunning; }
     int PdfPageCount() const { return m_pdfPageCount; }
@@ -98,10 +98,10 @@ private:
     QPointer<QWidget> m_window;
     MessageBoxFn m_messageBox;
 
-    QAction* m_act75;
-    QAction* m_act150;
-    QAction* m_act300;
-    QAction* m_actDelete;
+    QAction* m_act75 = nullptr;
+    QAction* m_act150 = nullptr;
+    QAction* m_act300 = nullptr;
+    QAction* m_actDelete = nullptr;
 
     std::unique_ptr<TGhostScript> gs;
     // The converter whose end was handled while one of its page reports was still being

@@ -5,6 +5,7 @@
 #include "DefaultTextFont.h"
 #include "IniStorage.h"
 #include "PellUtils.h"
+#include "TCommandRegistry.h"
 #include "TPellRichEdit.h"
 #include "TSettingsManager.h"
 #include "TextDocumentHost.h"
@@ -198,7 +199,7 @@ bool TTextDocumentController::loadFileOrNew(const QString& AFile, bool RestorePo
             tellReadAsPlainText(AFile);
         }
     }
-    setReadOnly(false);
+    SetReadOnly(false);
     UpdateCaption();
     return true;
 }
@@ -445,7 +446,7 @@ void TTextDocumentController::OpenTextFile(const QString& fileName, bool readOnl
         return;
     EditorLoadFileOrNew(fileName, false, true, false);
     SyncFiles();
-    setReadOnly(readOnly);
+    SetReadOnly(readOnly);
     m_host->EditorSelectionChange();
 }
 
@@ -549,7 +550,55 @@ void TTextDocumentController::fillReopenMenu() {
     m_reopenMenu->menuAction()->setEnabled(!items.isEmpty());
 }
 
-void TTextDocumentController::setReadOnly(bool readOnly) {
+void TTextDocumentController::RegisterCommands(TCommandRegistry& commands) {
+    constexpr const char* kFile = "FileActions";
+    commands.Register({.name = "FileNewActn",
+                       .category = kFile,
+                       .caption = QT_TR_NOOP("&New rtf textfile"),
+                       .hint = QT_TR_NOOP("Create new rtf textfile"),
+                       .shortcut = QKeySequence(Qt::CTRL | Qt::Key_N),
+                       .icon = "document-new"},
+                      [this] { FileNewActnExecute(); });
+    commands.Register({.name = "FileOpenActn",
+                       .category = kFile,
+                       .caption = QT_TR_NOOP("&Open rtf textfile..."),
+                       .hint = QT_TR_NOOP("Open textfile in rich text format"),
+                       .shortcut = QKeySequence(Qt::CTRL | Qt::Key_O),
+                       .icon = "document-open"},
+                      [this] { FileOpenActnExecute(); });
+    commands.Register({.name = "FileSaveActn",
+                       .category = kFile,
+                       .caption = QT_TR_NOOP("&Save rtf textfile"),
+                       .hint = QT_TR_NOOP("Save a textfile in rich text format"),
+                       .shortcut = QKeySequence(Qt::CTRL | Qt::Key_S),
+                       .icon = "document-save"},
+                      [this] { FileSaveActnExecute(); });
+    commands.Register({.name = "FileSaveAsActn",
+                       .category = kFile,
+                       .caption = QT_TR_NOOP("Save &as..."),
+                       .hint = QT_TR_NOOP("Save rtf textfile under another name"),
+                       .shortcut = QKeySequence(Qt::Key_F2),
+                       .icon = "document-save-as"},
+                      [this] { FileSaveAsActnExecute(); });
+    // Ctrl+N stands beside both captions; FileNewActn binds it (one key, one action).
+    commands.Register(
+        {.name = "FileCloseTextFileActn",
+         .category = kFile,
+         .caption = QT_TR_NOOP("Close rtf &textfile"),
+         .hint = QT_TR_NOOP("Close the current rtf textfile (same as new rtf textfile)"),
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_N),
+         .shortcutShownOnly = true},
+        [this] { FileNewActnExecute(); });
+    m_readOnlyAction = commands.Register({.name = "actToggleReadOnly",
+                                          .category = "EditActions",
+                                          .caption = QT_TR_NOOP("Read Only"),
+                                          .checkable = true,
+                                          .checked = m_editor->isReadOnly()},
+                                         [this](bool readOnly) { SetReadOnly(readOnly); });
+    commands.RegisterMenu(QStringLiteral("ReopenMenu"), m_reopenMenu);
+}
+
+void TTextDocumentController::SetReadOnly(bool readOnly) {
     m_editor->setReadOnly(readOnly);
     QPalette palette = m_editor->palette();
     palette.setColor(QPalette::Base, readOnly ? m_editor->style()->standardPalette().color(
@@ -557,6 +606,8 @@ void TTextDocumentController::setReadOnly(bool readOnly) {
                                               : m_editor->style()->standardPalette().color(
                                                     QPalette::Active, QPalette::Base));
     m_editor->setPalette(palette);
+    if (m_readOnlyAction)
+        m_readOnlyAction->setChecked(readOnly);
     m_host->ReadOnlyChanged(readOnly);
 }
 

@@ -12,8 +12,10 @@
 #include <QStringList>
 
 class IniStorage;
+class QAction;
 class QMenu;
 class QTimer;
+class TCommandRegistry;
 class TPellRichEdit;
 class TSettingsManager;
 class TextDocumentHost;
@@ -23,6 +25,9 @@ class TTextDocumentController : public QObject {
 public:
     TTextDocumentController(TPellRichEdit* editor, TSettingsManager* settings, IniStorage* storage,
                             TextDocumentHost* host, QObject* parent = nullptr);
+
+    // Registers the file commands, the read-only command and the "&Reopen" list.
+    void RegisterCommands(TCommandRegistry& commands);
 
     // True while the text has no file name; saving then asks for one.
     bool NewFile = true;
@@ -54,6 +59,7 @@ public:
     void OpenTextFile(const QString& fileName, bool readOnly);
     void DoFileOpen();
 
+    // Also the handler of "Close rtf &textfile": closing the text starts a new one.
     void FileNewActnExecute() { OpenEditorFile(QString()); }
     void FileOpenActnExecute() { DoFileOpen(); }
     void FileSaveActnExecute() { DoTextSave(); }
@@ -62,6 +68,9 @@ public:
     void DragDropHandlerDrop(const QStringList& files);
     // Drops count from the end of the window's first showing on.
     void SetDropsAccepted(bool accepted) { m_dropsAccepted = accepted; }
+
+    // The editor takes no typing; shown by its colour and the read-only command's tick.
+    void SetReadOnly(bool readOnly);
 
     // The font every new text starts in; kept in the settings file.
     QFont DefaultFont() const { return m_defaultFont; }
@@ -91,7 +100,6 @@ private:
     QString saveDialogFolder() const;
     void addRecent(const QString& fileName);
     void fillReopenMenu();
-    void setReadOnly(bool readOnly);
     QString proposedSaveName() const;
     void warn(const QString& text, const QString& caption);
     QMessageBox::StandardButton ask(const QString& text, const QString& caption,
@@ -103,6 +111,7 @@ private:
     TextDocumentHost* m_host;
     TRecentFiles m_recent;
     QMenu* m_reopenMenu = nullptr;
+    QAction* m_readOnlyAction = nullptr;
     QTimer* m_autoSaveTimer = nullptr;
     QFont m_defaultFont;
     // A paired file that was not RTF and was read as plain text: its original is kept as

@@ -6,7 +6,9 @@
 #include "AutoText.h"
 #include "PellAutoReplaceSql.h"
 #include "QuickTextCoding.h"
+#include "TCommandRegistry.h"
 #include "TEditAutoCorrectionsForm.h"
+#include "TFormState.h"
 #include "TSettingsManager.h"
 #include "UndoSteps.h"
 
@@ -21,49 +23,18 @@
 #include <QUrl>
 
 namespace {
-// Sets a flag for the length of a scope, also when the scope is left early.
-class FlagScope {
+// Holds the editor's repainting while the program itself edits the text.
+class RepaintPause {
 public:
-    explicit FlagScope(bool* flag) : m_flag(flag) {
-        if (m_flag) {
-            *m_flag = true;
-        }
-    }
-    ~FlagScope() {
-        if (m_flag) {
-            *m_flag = false;
-        }
-    }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool* m_flag;
-};
-
-// Holds the editor's repainting and LastKeyPressed while the program itself edits the text.
-class EditScope {
-public:
-    EditScope(QTextEdit* editor, quint16* lastKey) : m_editor(editor), m_lastKey(lastKey) {
+    explicit RepaintPause(QTextEdit* editor) : m_editor(editor) {
         m_editor->viewport()->setUpdatesEnabled(false);
-        if (m_lastKey) {
-            m_saved = *m_lastKey;
-            *m_lastKey = 0;
-        }
     }
-    ~EditScope() {
-        if (m_lastKey) {
-            *m_lastKey = m_saved;
-        }
-        m_editor->viewport()->setUpdatesEnabled(true);
-    }
-    EditScope(const EditScope&) = delete;
-    EditScope& operator=(const EditScope&) = delete;
+    ~RepaintPause() { m_editor->viewport()->setUpdatesEnabled(true); }
+    RepaintPause(const RepaintPause&) = delete;
+    RepaintPause& operator=(const RepaintPause&) = delete;
 
 private:
     QTextEdit* m_editor;
-    quint16* m_lastKey;
-    quint16 m_saved = 0;
 };
 
 // Line breaks as the editor's document wants them: CR, LF and CRLF start a paragraph,
@@ -78,65 +49,73 @@ QString toDocumentText(QString text) {
 }  // namespace
 
 TTypingController::TTypingController(QTextEdit* editor, TSettingsManager& settings,
-                                     TPellAutoReplaceBase* store, TypingControllerHooks hooks,
+                                     TPellAutoReplaceBase* store, TFormState& state,
+                                     TCommandRegistry& commands, TypingControllerHooks hooks,
                                      QWidget* window)
     : QObject(window),
       m_editor(editor),
       m_settings(settings),
       m_store(store),
+      m_state(state),
+      m_commands(commands),
       m_hooks(std::move(hooks)),
       m_window(window) {
     m_editor->installEventFilter(this);
-    buildActions(window);
-    RefreshTranslation();
+    registerCommands();
 }
 
 TTypingController::~TTypingController() {
     delete m_listForm;
 }
 
-void TTypingController::buildActions(QWidget* window) {
+void TTypingController::registerCommands() {
+    // The captions of the quick-text commands are their texts, set when the pop-up opens.
+    static const char* const slotCaptions[] = {"&0", "&1", "&2", "&3", "&4",
+                                               "&5", "&6", "&7", "&8", "&9"};
+    static const char* const insertNames[] = {
+        "InsertText0Actn", "InsertText1Actn", "InsertText2Actn", "InsertText3Actn",
+        "InsertText4Actn", "InsertText5Actn", "InsertText6Actn", "InsertText7Actn",
+        "InsertText8Actn", "InsertText9Actn"};
+    static const char* const setNames[] = {
+        "SetText0Actn", "SetText1Actn", "SetText2Actn", "SetText3Actn", "SetText4Actn",
+        "SetText5Actn", "SetText6Actn", "SetText7Actn", "SetText8Actn", "SetText9Actn"};
     for (int slot = 0; slot <= 9; ++slot) {
-        auto* insert = new QAction(window);
-        insert->setObjectName(QStringLiteral("InsertText%1Actn").arg(slot));
-        insert->setData(slot);
-        insert->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + slot)));
-        connect(insert, &QAction::triggered, this, [this, slot] { InsertQuickText(slot); });
-        m_insertTextActions << insert;
-
-        auto* set = new QAction(window);
-        set->setObjectName(QStringLiteral("SetText%1Actn").arg(slot));
-        set->setData(slot);
-        set->setShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key(Qt::Key_0 + slot)));
-        connect(set, &QAction::triggered, this, [this, slot] { SetQuickTextFromSelection(slot); });
-        m_setTextActions << set;
+        const auto digit = Qt::Key(Qt::Key_0 + slot);
+        m_insertTextActions << m_commands.Register(
+            {.name = insertNames[slot],
+             .category = "TextActions",
+             .caption = slotCaptions[slot],
+             .secondaryShortcuts = {QKeySequence(Qt::ALT | digit)},
+             .tag = slot},
+            [this, slot] { InsertQuickText(slot); });
+        m_setTextActions << m_commands.Register(
+            {.name = setNames[slot],
+             .category = "TextActions",
+             .caption = slotCaptions[slot],
+             .secondaryShortcuts = {QKeySequence(Qt::ALT | Qt::SHIFT | digit)},
+             .tag = slot},
+            [this, slot] { SetQuickTextFromSelection(slot); });
     }
-    m_insertFilenamActn = new QAction(window);
-    m_insertFilenamActn->setObjectName(QStringLiteral("InsertFilenamActn"));
-    m_insertFilenamActn->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
-    connect(m_insertFilenamActn, &QAction::triggered, this, &TTypingController::InsertAutoText);
-
-    m_autoTextDlgAction = new QAction(window);
-    m_autoTextDlgAction->setObjectName(QStringLiteral("actAutoTextDlg"));
-    m_autoTextDlgAction->setVisible(m_store != nullptr);
-    m_autoTextDlgAction->setEnabled(m_store != nullptr);
-    connect(m_autoTextDlgAction, &QAction::triggered, this, [this] { ShowAutoReplaceList(); });
-
-    m_addReplacementAction = new QAction(window);
-    m_addReplacementAction->setObjectName(QStringLiteral("actAddReplacement"));
-    m_addReplacementAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
-    connect(m_addReplacementAction, &QAction::triggered, this,
-            &TTypingController::AddSelectionToReplacements);
-}
-
-void TTypingController::RefreshTranslation() {
-    for (int slot = 0; slot <= 9; ++slot) {
-        m_insertTextActions[slot]->setText(QLatin1Char('&') + QString::number(slot));
-        m_setTextActions[slot]->setText(QLatin1Char('&') + QString::number(slot));
-    }
-    m_insertFilenamActn->setText(tr("&Insert autotext"));
-    m_autoTextDlgAction->setText(tr("Edit autoreplacements list..."));
-    m_addReplacementAction->setText(tr("Add selection to replacements list..."));
+    m_insertFilenamActn =
+        m_commands.Register({.name = "InsertFilenamActn",
+                             .category = "MiscActions",
+                             .caption = QT_TR_NOOP("&Insert autotext"),
+                             .shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F)},
+                            [this] { InsertAutoText(); });
+    // Without an autoreplacement store there is no list to edit.
+    m_autoTextDlgAction =
+        m_commands.Register({.name = "actAutoTextDlg",
+                             .category = "MiscActions",
+                             .caption = QT_TR_NOOP("Edit autoreplacements list..."),
+                             .enabled = m_store != nullptr,
+                             .visible = m_store != nullptr},
+                            [this] { ShowAutoReplaceList(); });
+    m_addReplacementAction =
+        m_commands.Register({.name = "actAddReplacement",
+                             .category = "MiscActions",
+                             .caption = QT_TR_NOOP("Add selection to replacements list..."),
+                             .shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)},
+                            [this] { AddSelectionToReplacements(); });
 }
 
 bool TTypingController::eventFilter(QObject* watched, QEvent* event) {
@@ -180,7 +159,7 @@ bool TTypingController::EditorKeyPress(QChar key) {
         return true;
     }
 
-    FlagScope correcting(m_hooks.correcting);
+    const auto correcting = TFormState::Guard(m_state.Correcting, true);
     // The key is seen before the editor inserts it, so for Enter too the word ends at the
     // caret: the new paragraph does not exist yet.
     const int caret = m_editor->textCursor().position();
@@ -212,7 +191,9 @@ bool TTypingController::EditorKeyPress(QChar key) {
 void TTypingController::replaceWord(int end, int oldLength, const QString& newText, int caret,
                                     const QTextCharFormat& caretFormat) {
     {
-        EditScope scope(m_editor, m_hooks.lastKeyPressed);
+        // The program's own edit is no typing: the image does not follow the caret.
+        const RepaintPause pause(m_editor);
+        const auto noKey = TFormState::Guard(m_state.LastKeyPressed, 0);
         QTextCursor range(m_editor->document());
         range.setPosition(end - oldLength);
         range.setPosition(end, QTextCursor::KeepAnchor);
@@ -290,7 +271,7 @@ bool TTypingController::InsertAutoTextOnNewImage() {
         return false;
     }
     {
-        FlagScope correcting(m_hooks.correcting);
+        const auto correcting = TFormState::Guard(m_state.Correcting, true);
         InsertAutoText();
         if (m_hooks.recordCurrentLine) {
             m_hooks.recordCurrentLine();
@@ -300,35 +281,22 @@ bool TTypingController::InsertAutoTextOnNewImage() {
     return true;
 }
 
-void TTypingController::FillQuickTextMenus(QMenu* insertMenu, QMenu* setMenu) {
-    // The menu shows entries of its own: the commands themselves are never hidden or
-    // disabled, so Alt+N works the moment its slot has a text.
+void TTypingController::EditPopupPopup() {
     const bool hasSelection = m_editor->textCursor().hasSelection();
-    if (insertMenu) {
-        insertMenu->clear();
-    }
     for (int slot = 0; slot <= 9; ++slot) {
         const QString text = DecodeQuickText(m_settings.GetQuickText(slot));
-        if (insertMenu && !text.isEmpty()) {
-            QAction* entry = insertMenu->addAction(QuickTextCaption(slot, text));
-            entry->setObjectName(QStringLiteral("InsertText%1Entry").arg(slot));
-            connect(entry, &QAction::triggered, m_insertTextActions[slot], &QAction::trigger);
-        }
-        if (hasSelection) {
+        m_insertTextActions[slot]->setText(QuickTextCaption(slot, text));
+        m_insertTextActions[slot]->setVisible(!text.isEmpty());
+        if (hasSelection)
             m_setTextActions[slot]->setText(QuickTextCaption(slot, text));
-        }
     }
-    if (setMenu) {
-        setMenu->clear();
-        setMenu->addActions(m_setTextActions);
-        setMenu->setEnabled(hasSelection);
-    }
+    if (QMenu* setMenu = m_commands.Menu(QStringLiteral("SetQuickTextMenu")))
+        setMenu->menuAction()->setEnabled(hasSelection);
 }
 
-void TTypingController::AddQuickTextMenus(QMenu* contextMenu) {
-    QMenu* insertMenu = contextMenu->addMenu(tr("&Insert quick text"));
-    QMenu* setMenu = contextMenu->addMenu(tr("S&et quick text"));
-    FillQuickTextMenus(insertMenu, setMenu);
+void TTypingController::EditPopupClosed() {
+    for (QAction* insert : std::as_const(m_insertTextActions))
+        insert->setVisible(true);
 }
 
 TEditAutoCorrectionsForm* TTypingController::ShowAutoReplaceList() {

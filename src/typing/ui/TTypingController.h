@@ -1,7 +1,7 @@
 // The typing aids on the editor: the corrections of each word-ending key (capitals, second
 // space, autoreplacement), the ten quick texts, the autotext and its automatic insertion at a
 // new image, and the two commands that open the autoreplacement list. The main window owns
-// one, adds its actions to its menus and calls its entry points.
+// one; its commands are registered in the window's command registry.
 #pragma once
 
 #include "TEditAutoCorrectionsForm.h"
@@ -19,14 +19,14 @@ class QMenu;
 class QSoundEffect;
 class QTextEdit;
 class QWidget;
+class TCommandRegistry;
 class TPellAutoReplaceBase;
 class TSettingsManager;
+struct TFormState;
 
-// The main window's state the handler reads and writes, and its Scroll Lock reader.
+// The Scroll Lock reader, and the image-follow rule's reading of the caret's line.
 struct TypingControllerHooks {
     std::function<bool()> scrollLockOn;  // empty: never on
-    bool* correcting = nullptr;          // TMainForm::Correcting
-    quint16* lastKeyPressed = nullptr;   // TMainForm::LastKeyPressed
     // Records the caret's line as the main window's current line (after the autotext).
     std::function<void()> recordCurrentLine;
 };
@@ -36,7 +36,8 @@ class TTypingController : public QObject {
 public:
     // The store may be null (no SQLite): the autoreplacement then finds nothing.
     TTypingController(QTextEdit* editor, TSettingsManager& settings, TPellAutoReplaceBase* store,
-                      TypingControllerHooks hooks, QWidget* window);
+                      TFormState& state, TCommandRegistry& commands, TypingControllerHooks hooks,
+                      QWidget* window);
     ~TTypingController() override;
 
     // Handles one typed character before the editor inserts it; false swallows it.
@@ -49,12 +50,13 @@ public:
     // the autotext goes in when the setting says so and Scroll Lock is off.
     bool InsertAutoTextOnNewImage();
 
-    // Refreshes the captions and visibility of the quick-text commands and fills the two
-    // submenus of the editor's context menu; call each time that menu opens.
-    void FillQuickTextMenus(QMenu* insertMenu, QMenu* setMenu);
-    // Adds the two filled submenus, "&Insert quick text" and "S&et quick text", to the
-    // editor's context menu as it is being built.
-    void AddQuickTextMenus(QMenu* contextMenu);
+    // The editor's pop-up menu opens: the quick-text commands get their texts as captions,
+    // the empty slots leave the "&Insert quick text" submenu, and "S&et quick text" is
+    // enabled only with a selection. Both submenus are found in the registry by name.
+    void EditPopupPopup();
+    // The pop-up closed: every quick-text command is shown again, since Qt disables the
+    // shortcut of a hidden action and Alt+N must work the moment its slot gets a text.
+    void EditPopupClosed();
 
     // The autoreplacement list (one non-modal instance), optionally filled from the selection.
     TEditAutoCorrectionsForm* ShowAutoReplaceList();
@@ -66,9 +68,6 @@ public:
     QAction* InsertFilenamActn() const { return m_insertFilenamActn; }
     QAction* AutoTextDlgAction() const { return m_autoTextDlgAction; }
     QAction* AddReplacementAction() const { return m_addReplacementAction; }
-
-    // Re-applies the actions' captions after a language change.
-    void RefreshTranslation();
 
 signals:
     // The project timer was resumed by typing; the main window updates its display.
@@ -88,11 +87,13 @@ private:
     void warn();
     void insertAtCaret(const QString& text);
     QString selectionAsPlainText() const;
-    void buildActions(QWidget* window);
+    void registerCommands();
 
     QTextEdit* m_editor;
     TSettingsManager& m_settings;
     TPellAutoReplaceBase* m_store;
+    TFormState& m_state;
+    TCommandRegistry& m_commands;
     TypingControllerHooks m_hooks;
     QWidget* m_window;
     QSoundEffect* m_sound = nullptr;

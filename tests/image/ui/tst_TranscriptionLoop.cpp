@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +17,9 @@
 #include "MessageBoxAnswerer.h"
 #include "PageDecoder.h"
 #include "QuilIniConverter.h"
+#include "TCommandRegistry.h"
+#include "TFollowTypingFilter.h"
+#include "TImageCommands.h"
 #include "TImageNavigator.h"
 #include "TMainForm.h"
 #include "TPellImgView.h"
@@ -58,7 +60,7 @@ private:
     std::unique_ptr<TMainForm> start();
     QString page(const QString& name, QSize size = {1200, 3000}, QColor colour = Qt::white);
     QAction* action(TMainForm& w, const char* name) {
-        return w.ImageNavigator()->Action(QLatin1String(name));
+        return w.Commands()->Action(QLatin1String(name));
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -101,7 +103,14 @@ std::unique_ptr<TMainForm> tst_TranscriptionLoop::start() {
     s->SetNumPixels2Move(25);
     s->SetZoomStep(10);
     s->SetDefVertScrollPos(0);
-    w->resize(1000, 800);
+    // The image pane takes most of the window; the editor the rest. The window's place is
+    // the stored one, wide enough for the tool bars in their rows.
+    s->SetPanel1Height(480);
+    for (const auto& [key, value] : {std::pair{"WindowLeft", 0},
+                                     {"WindowTop", 0},
+                                     {"WindowWidth", 1000},
+                                     {"WindowHeight", 800}})
+        w->IniStorageRef().WriteInteger(QLatin1String(key), value);
     w->show();
     if (!QTest::qWaitForWindowExposed(w.get()))
         return nullptr;
@@ -209,7 +218,7 @@ void tst_TranscriptionLoop::multiPageTiffEntries() {
     // With the progress setting the closed field shows how far the list has come: the
     // last of three entries fills the field with the green bar.
     w->GlobalSettings()->SetShowImageProgress(true);
-    nav->ApplySettings();
+    w->ApplyImageSettings();
     const QImage field = nav->PictFileCombo()->grab().toImage();
     const QRgb middle = field.pixel(field.width() / 2, field.height() / 2);
     QVERIFY2(qGreen(middle) > 200 && qRed(middle) < 100, qPrintable(QColor(middle).name()));
@@ -353,10 +362,7 @@ void tst_TranscriptionLoop::narrowPageStandsInTheMiddleAndBandStaysOnIt() {
 void tst_TranscriptionLoop::imageMenuHasNoBlankOrRepeatedItems() {
     auto w = start();
     QVERIFY(w);
-    QMenu* menu = nullptr;
-    for (QAction* a : w->menuBar()->actions())
-        if (a->menu() == w->ImageNavigator()->ImageMenu())
-            menu = a->menu();
+    QMenu* menu = w->Commands()->Menu(QStringLiteral("ImageMenu"));
     QVERIFY(menu);
     QStringList captions;
     for (QAction* a : menu->actions()) {
@@ -380,7 +386,7 @@ void tst_TranscriptionLoop::leftAndRightPagesAlternate() {
     s->SetHorStartPosLeft(100);
     s->SetHorStartPosRight(1300);
     s->SetIsLeftPage(true);
-    w->ImageNavigator()->ApplySettings();
+    w->ApplyImageSettings();
     w->ImageNavigator()->OpenPicture(s1);
     QCOMPARE(w->ImgView()->HorImagePos(), 100);
     w->ImageNavigator()->NextPictActnExecute();
@@ -403,7 +409,7 @@ void tst_TranscriptionLoop::cancelledChangeKeepsPageSide() {
     s->SetHorPositioning(hptDiffEdgeLeftRight);
     s->SetSaveDontAsk(false);
     s->SetIsLeftPage(true);
-    w->ImageNavigator()->ApplySettings();
+    w->ApplyImageSettings();
     w->ImageNavigator()->OpenPicture(s1);
     QVERIFY(s->IsLeftPage());
     QTest::keyClicks(w->Editor(), QStringLiteral("unsaved"));
@@ -434,7 +440,7 @@ void tst_TranscriptionLoop::highlighterMovesWhenImageReachesItsEnd() {
     s->SetImageHighlighterStartOffset(100);
     s->SetImageHighlighterHeight(40);
     s->SetRememberPictSettings(true);
-    w->ImageNavigator()->ApplySettings();
+    w->ApplyImageSettings();
     w->ImageNavigator()->OpenPicture(p1);
     TPellImgView* v = w->ImgView();
     QVERIFY(v->RulerVisible());
@@ -473,21 +479,21 @@ void tst_TranscriptionLoop::wheelZoomsAboutMouseAndLimits() {
     QCOMPARE(v->Zoom(), 110);
     const QPointF after = v->Geometry().ViewportToBitmap(mouse);
     QVERIFY(qAbs(after.x() - before.x()) < 0.01 && qAbs(after.y() - before.y()) < 0.01);
-    QCOMPARE(w->ImageNavigator()->ZoomCombo()->currentText(), QStringLiteral("110"));
+    QCOMPARE(w->ImageCommands()->ZoomCombo()->currentText(), QStringLiteral("110"));
 
     // A typed zoom: 333 joins the list in order, 1001 and 15 beep and keep the zoom.
     int beeps = 0;
     v->SetBeeper([&] { ++beeps; });
-    QComboBox* zoom = w->ImageNavigator()->ZoomCombo();
+    QComboBox* zoom = w->ImageCommands()->ZoomCombo();
     zoom->setCurrentText(QStringLiteral("333"));
-    w->ImageNavigator()->HandleZoomComboClick();
+    w->ImageCommands()->HandleZoomComboClick();
     QCOMPARE(v->Zoom(), 333);
     const int at = zoom->findText(QStringLiteral("333"));
     QCOMPARE(zoom->itemText(at - 1), QStringLiteral("300"));
     QCOMPARE(zoom->itemText(at + 1), QStringLiteral("400"));
     for (const char* bad : {"1001", "15"}) {
         zoom->setCurrentText(QLatin1String(bad));
-        w->ImageNavigator()->HandleZoomComboClick();
+        w->ImageCommands()->HandleZoomComboClick();
         QCOMPARE(v->Zoom(), 333);
         QCOMPARE(zoom->currentText(), QStringLiteral("333"));
     }
@@ -522,7 +528,7 @@ void tst_TranscriptionLoop::moveOnWrap() {
     w->ImageNavigator()->OpenPicture(p1);
     QTextEdit* editor = w->Editor();
     editor->setFocus();
-    w->ImageNavigator()->RecordCurrentLine();
+    w->FollowTyping()->RecordCurrentLine();
     TPellImgView* v = w->ImgView();
     const int y0 = v->VertImagePos();
     // Type until the line wraps.
@@ -582,15 +588,15 @@ void tst_TranscriptionLoop::adjustmentCommands() {
     QVERIFY(v->Inverted());
     QVERIFY(!action(*w, "OriginalImageActn")->isChecked());
     // Brightness 45 and 160 are refused and the field shows the brightness again.
-    QComboBox* bright = w->ImageNavigator()->BrightnessCombo();
+    QComboBox* bright = w->ImageCommands()->BrightnessCombo();
     for (const char* text : {"45", "160"}) {
         bright->setCurrentText(QLatin1String(text));
-        w->ImageNavigator()->BrightnessComboChange();
+        w->ImageCommands()->BrightnessComboChange();
         QCOMPARE(v->Brightness(), 100);
         QCOMPARE(bright->currentText(), QStringLiteral("100"));
     }
     bright->setCurrentText(QStringLiteral("120"));
-    w->ImageNavigator()->BrightnessComboChange();
+    w->ImageCommands()->BrightnessComboChange();
     QCOMPARE(v->Brightness(), 120);
 
     action(*w, "OriginalImageActn")->trigger();
@@ -651,7 +657,7 @@ void tst_TranscriptionLoop::highlighterHandledWithTheMouse() {
     const int y0 = v->VertImagePos();
     // A press on the band enters its handling; a drag of its middle moves it, the image stays.
     sendMouse(vp, QEvent::MouseButtonPress, {200, 130}, Qt::LeftButton, Qt::LeftButton);
-    QCOMPARE(w->MouseMode, pmmLayerHandling);
+    QCOMPARE(w->State().MouseMode, pmmLayerHandling);
     QVERIFY(v->RBLayerShown());
     sendMouse(vp, QEvent::MouseMove, {200, 170}, Qt::NoButton, Qt::LeftButton);
     sendMouse(vp, QEvent::MouseButtonRelease, {200, 170}, Qt::LeftButton, Qt::NoButton);
@@ -665,7 +671,7 @@ void tst_TranscriptionLoop::highlighterHandledWithTheMouse() {
     QCOMPARE(v->RulerOffset() + v->RulerHeight(), 200);
     // Leaving the band ends its handling.
     sendMouse(vp, QEvent::MouseMove, {200, 400}, Qt::NoButton, Qt::NoButton);
-    QCOMPARE(w->MouseMode, pmmMoveImage);
+    QCOMPARE(w->State().MouseMode, pmmMoveImage);
     QVERIFY(!v->RBLayerShown());
     // Elsewhere a drag moves the image.
     sendMouse(vp, QEvent::MouseButtonPress, {200, 400}, Qt::LeftButton, Qt::LeftButton);
@@ -780,7 +786,7 @@ void tst_TranscriptionLoop::closingTheImage() {
     auto w = start();
     QVERIFY(w);
     w->GlobalSettings()->SetRememberPictSettings(false);
-    w->ImageNavigator()->ApplySettings();
+    w->ApplyImageSettings();
     w->ImageNavigator()->OpenPicture(p1);
     w->ImgView()->SetZoom(150);
     action(*w, "FileCloseImageFileActn")->trigger();

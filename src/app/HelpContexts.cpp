@@ -1,0 +1,64 @@
+// The help context table and the user guide's place; see the header.
+#include "HelpContexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace HelpContexts {
+
+namespace {
+
+// clang-format off
+const Topic kTopics[] = {
+    {0,               "index.html",              nullptr},
+    {MainWindow,      "window.html",             nullptr},
+    {ImageView,       "transcription-loop.html", "image"},
+    {Editor,          "transcription-loop.html", "editor"},
+    {MenuToolBar,     "menus-and-keys.html",     nullptr},
+    {FileMenu,        "menus-and-keys.html",     "file"},
+    {EditMenu,        "menus-and-keys.html",     "edit"},
+    {FormatMenu,      "menus-and-keys.html",     "format"},
+    {ViewMenu,        "menus-and-keys.html",     "view"},
+    {ImageMenu,       "menus-and-keys.html",     "image"},
+    {ToolsMenu,       "menus-and-keys.html",     "tools"},
+    {HelpMenu,        "menus-and-keys.html",     "help"},
+    {ImagePopups,     "image-adjustments.html",  "pop-ups"},
+    {EditorPopup,     "typing-aids.html",        "pop-up"},
+    {ToolBars,        "window.html",             "toolbars"},
+    {AutoReplaceList, "typing-aids.html",        "list"},
+};
+// clang-format on
+
+}  // namespace
+
+Topic TopicOf(int context) {
+    for (const Topic& topic : kTopics)
+        if (topic.context == context)
+            return topic;
+    return kTopics[0];
+}
+
+QString ManualFolder(const QString& programFolder) {
+    const QDir program(programFolder);
+    const QStringList candidates = {
+        program.filePath(QStringLiteral("../share/quillan/manual")),
+        program.filePath(QStringLiteral("manual")),
+#ifdef QUILLAN_MANUAL_SOURCE_DIR
+        QStringLiteral(QUILLAN_MANUAL_SOURCE_DIR),
+#endif
+    };
+    for (const QString& folder : candidates)
+        if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("index.html"))))
+            return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return {};
+}
+
+QUrl TopicUrl(const QString& manualFolder, int context) {
+    const Topic topic = TopicOf(context);
+    QUrl url = QUrl::fromLocalFile(QDir(manualFolder).filePath(QLatin1String(topic.page)));
+    if (topic.anchor)
+        url.setFragment(QLatin1String(topic.anchor));
+    return url;
+}
+
+}  // namespace HelpContexts

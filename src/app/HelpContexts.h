@@ -1,0 +1,46 @@
+// The user guide: where it is, and which page (and place on it) each help context number
+// opens. The guide is plain HTML in the manual folder; its table of contents is index.html.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace HelpContexts {
+
+// Help context numbers of the main window's parts.
+enum : int {
+    MainWindow = 1,
+    ImageView = 110,
+    Editor = 120,
+    MenuToolBar = 600,
+    FileMenu = 610,
+    EditMenu = 620,
+    FormatMenu = 630,
+    ViewMenu = 640,
+    ImageMenu = 650,
+    ToolsMenu = 660,
+    HelpMenu = 670,
+    ImagePopups = 690,
+    EditorPopup = 695,
+    ToolBars = 700,
+    AutoReplaceList = 1000,
+};
+
+struct Topic {
+    int context;
+    const char* page;    // relative to the manual folder
+    const char* anchor;  // null: the top of the page
+};
+
+// The topic of a help context number; the table of contents for an unknown number.
+Topic TopicOf(int context);
+
+// The folder of the user guide next to the program: the installed guide first, then the
+// source tree's docs/manual (running from the build tree). Empty when none is found.
+QString ManualFolder(const QString& programFolder);
+
+// The address that opens the topic of `context` (0: the table of contents) in the guide in
+// `manualFolder`.
+QUrl TopicUrl(const QString& manualFolder, int context);
+
+}  // namespace HelpContexts
