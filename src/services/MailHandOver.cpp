@@ -7,19 +7,39 @@
 
 namespace MailHandOver {
 
+namespace {
+
+QString shortened(const QString& body) {
+    if (body.size() <= kMaxBodyChars)
+        return body;
+    return body.left(kMaxBodyChars) +
+           QCoreApplication::translate(
+               "MailHandOver", "\n\n(The report was shortened; copy the full report with Ctrl+C.)");
+}
+
+}  // namespace
+
 QStringList Arguments(const QString& recipient, const QString& subject, const QString& body) {
-    QString text = body;
-    if (text.size() > kMaxBodyChars) {
-        text.truncate(kMaxBodyChars);
-        text += QCoreApplication::translate(
-            "MailHandOver", "\n\n(The report was shortened; copy the full report with Ctrl+C.)");
-    }
+    const QString text = shortened(body);
     QStringList args{QStringLiteral("--utf8")};
     // Given as the value of --to, an address is never read as an option.
     if (!recipient.isEmpty())
         args << QStringLiteral("--to") << recipient;
     args << QStringLiteral("--subject") << subject << QStringLiteral("--body") << text;
     return args;
+}
+
+QUrl MailtoUrl(const QString& recipient, const QString& subject, const QString& body) {
+    // Encoded whole: "&", "=", "#" and "%" in the texts stay text.
+    auto encoded = [](const QString& text) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    };
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(recipient);
+    url.setQuery(QStringLiteral("subject=") + encoded(subject) + QStringLiteral("&body=") +
+                 encoded(shortened(body)));
+    return url;
 }
 
 bool Send(const QString& recipient, const QString& subject, const QString& body, QString* error) {

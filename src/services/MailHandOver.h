@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace MailHandOver {
 
@@ -13,6 +14,10 @@ constexpr int kMaxBodyChars = 60000;
 
 // The arguments of xdg-email; an empty recipient leaves the To line to the user.
 QStringList Arguments(const QString& recipient, const QString& subject, const QString& body);
+
+// The same mail as a "mailto:" address, for a desktop without xdg-email; every part is
+// percent-encoded, so nothing in the body can add recipients or other fields.
+QUrl MailtoUrl(const QString& recipient, const QString& subject, const QString& body);
 
 // Starts the mail program. False, with the reason, when it could not be started.
 bool Send(const QString& recipient, const QString& subject, const QString& body,

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -259,8 +260,12 @@ void TExceptionDialog::SendBtnClick() {
                           ? m_sources.send
                           : [](const QString& to, const QString& subject, const QString& body,
                                QString* err) { return MailHandOver::Send(to, subject, body, err); };
-    if (!send(m_sources.bugReportAddress, QStringLiteral("Quillan bug report"), ReportAsText(),
-              &error)) {
-        ShowMessageBox(this, error, QString(), QMessageBox::Warning);
-    }
+    const QString subject = QStringLiteral("Quillan bug report");
+    if (send(m_sources.bugReportAddress, subject, ReportAsText(), &error))
+        return;
+    // Without xdg-email the desktop may still know a mail program for "mailto:".
+    if (!m_sources.send && QDesktopServices::openUrl(MailHandOver::MailtoUrl(
+                               m_sources.bugReportAddress, subject, ReportAsText())))
+        return;
+    ShowMessageBox(this, error, QString(), QMessageBox::Warning);
 }
