@@ -37,6 +37,11 @@ namespace {
 constexpr double kWorkingPixels = 2.0e6;
 constexpr int kBackgroundBlock = 16;
 constexpr double kMaxSlope = 0.1;  // about 6 degrees
+// A line chained over this many strips is long enough for its place to count.
+constexpr int kLongChain = 3;
+// A line this many times longer than high is long enough for its slope to count: over a few
+// words, letters with ascenders or descenders tip the fit.
+constexpr double kSlopeLength = 15;
 
 struct Plane {
     int w = 0;
@@ -231,6 +236,50 @@ void dropLongRuns(Plane& b, int maxRun) {
     }
 }
 
+// Solid ink is a picture's: a filled shape, a photograph, the thick strokes of a drawing.
+// Letters are strokes, never thicker than a cell, so a cell of dark pixels only (darker than
+// kSolidDark of the paper) marks a picture; the ink in it and around it (its edges, the
+// shading beside a fill) is no text and is dropped.
+constexpr int kSolidCell = 10;
+constexpr double kSolidDark = 0.65;
+
+void dropPictures(Plane& ink, const Plane& grey) {
+    std::array<int, 256> hist{};
+    for (uint8_t v : grey.px)
+        ++hist[v];
+    // The paper: the level a tenth of the page is brighter than.
+    int paper = 255;
+    for (int count = 0; paper > 0 && (count += hist[size_t(paper)]) < int(grey.px.size() / 10);)
+        --paper;
+    const int dark = int(kSolidDark * paper);
+    const int cw = grey.w / kSolidCell, ch = grey.h / kSolidCell;
+    std::vector<uint8_t> solid(size_t(cw) * size_t(ch), 0);
+    bool any = false;
+    for (int cy = 0; cy < ch; ++cy)
+        for (int cx = 0; cx < cw; ++cx) {
+            bool all = true;
+            for (int y = cy * kSolidCell; all && y < (cy + 1) * kSolidCell; ++y) {
+                const uint8_t* r = grey.row(y);
+                for (int x = cx * kSolidCell; all && x < (cx + 1) * kSolidCell; ++x)
+                    all = r[x] < dark;
+            }
+            solid[size_t(cy) * size_t(cw) + size_t(cx)] = all ? 1 : 0;
+            any = any || all;
+        }
+    if (!any)
+        return;
+    for (int cy = 0; cy < ch; ++cy)
+        for (int cx = 0; cx < cw; ++cx) {
+            if (!solid[size_t(cy) * size_t(cw) + size_t(cx)])
+                continue;
+            const int x0 = std::max(0, (cx - 1) * kSolidCell);
+            const int x1 = std::min(ink.w, (cx + 2) * kSolidCell);
+            for (int y = std::max(0, (cy - 1) * kSolidCell);
+                 y < std::min(ink.h, (cy + 2) * kSolidCell); ++y)
+                std::fill(ink.row(y) + x0, ink.row(y) + x1, uint8_t(0));
+        }
+}
+
 struct Span {
     int x0 = 0;
     int x1 = 0;  // exclusive
@@ -302,46 +351,6 @@ std::vector<int> rowProfile(const Plane& b, const Span& strip) {
     return p;
 }
 
-// The usual line pitch: the strongest repeat in the strips' row projections.
-int estimatePitch(const std::vector<std::vector<int>>& profiles, int h) {
-    const int minLag = 5;
-    const int maxLag = std::min(h / 3, 200);
-    if (maxLag <= minLag)
-        return 0;
-    std::vector<double> acf(size_t(maxLag + 1), 0.0);
-    double energy = 0;
-    for (const std::vector<int>& p : profiles) {
-        const double mean = std::accumulate(p.begin(), p.end(), 0.0) / double(p.size());
-        if (mean <= 0)
-            continue;
-        std::vector<double> q(p.size());
-        for (size_t i = 0; i < p.size(); ++i)
-            q[i] = p[i] - mean;
-        for (size_t i = 0; i < q.size(); ++i)
-            energy += q[i] * q[i];
-        for (int lag = minLag; lag <= maxLag; ++lag) {
-            double s = 0;
-            for (size_t i = 0; i + size_t(lag) < q.size(); ++i)
-                s += q[i] * q[i + size_t(lag)];
-            acf[size_t(lag)] += s;
-        }
-    }
-    if (energy <= 0)
-        return 0;
-    // The first dip, then the highest repeat after it.
-    int lag = minLag;
-    while (lag < maxLag && acf[size_t(lag + 1)] < acf[size_t(lag)])
-        ++lag;
-    int best = 0;
-    double bestValue = 0.05 * energy;
-    for (; lag <= maxLag; ++lag)
-        if (acf[size_t(lag)] > bestValue) {
-            bestValue = acf[size_t(lag)];
-            best = lag;
-        }
-    return best;
-}
-
 std::vector<double> smoothed(const std::vector<int>& p, int radius) {
     std::vector<double> a(p.begin(), p.end()), b(p.size());
     for (int pass = 0; pass < 2; ++pass) {
@@ -361,11 +370,190 @@ std::vector<double> smoothed(const std::vector<int>& p, int radius) {
     return a;
 }
 
+// The lowest point of `s` between rows a and b (both included), and where it is.
+std::pair<double, int> lowestBetween(const std::vector<double>& s, int a, int b) {
+    const int n = int(s.size());
+    double v = 1e30;
+    int at = a;
+    for (int y = std::max(0, a); y <= std::min(n - 1, b); ++y)
+        if (s[size_t(y)] < v) {
+            v = s[size_t(y)];
+            at = y;
+        }
+    return {v, at};
+}
+
+// The rows where a smoothed projection peaks once per text line: its local maxima of at
+// least `minPeak`, only the strongest within `near` rows, and only those that stand clearly
+// above the valleys beside them (the weakest that does not is dropped, until all do).
+std::vector<int> peaksOf(const std::vector<double>& s, int near, double minPeak) {
+    const int n = int(s.size());
+    std::vector<int> peaks;
+    for (int y = 1; y + 1 < n; ++y)
+        if (s[size_t(y)] > s[size_t(y - 1)] && s[size_t(y)] >= s[size_t(y + 1)] &&
+            s[size_t(y)] >= minPeak)
+            peaks.push_back(y);
+    std::sort(peaks.begin(), peaks.end(),
+              [&](int a, int b) { return s[size_t(a)] > s[size_t(b)]; });
+    std::vector<int> kept;
+    for (int y : peaks)
+        if (std::none_of(kept.begin(), kept.end(), [&](int k) { return std::abs(k - y) < near; }))
+            kept.push_back(y);
+    std::sort(kept.begin(), kept.end());
+    for (;;) {
+        int weakest = -1;
+        for (int i = 0; i < int(kept.size()); ++i) {
+            const int y = kept[size_t(i)];
+            const double v = s[size_t(y)];
+            const double above = lowestBetween(s, i > 0 ? kept[size_t(i - 1)] : 0, y).first;
+            const double below =
+                lowestBetween(s, y, i + 1 < int(kept.size()) ? kept[size_t(i + 1)] : n - 1).first;
+            if (v - std::max(above, below) < 0.3 * v &&
+                (weakest < 0 || v < s[size_t(kept[size_t(weakest)])]))
+                weakest = i;
+        }
+        if (weakest < 0)
+            break;
+        kept.erase(kept.begin() + weakest);
+    }
+    return kept;
+}
+
+double minPeakOf(const Span& strip) {
+    return std::max(1.2, 0.02 * (strip.x1 - strip.x0));
+}
+
+// A connected piece of ink (8-connected): its box and its pixel count.
+struct Blob {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+    int area = 0;
+    int Width() const { return x1 - x0; }
+    int Height() const { return y1 - y0; }
+};
+
+// The pieces of ink of a binarised plane, found run by run with a union-find over the runs.
+std::vector<Blob> blobsOf(const Plane& b) {
+    struct Run {
+        int x0, x1, y;
+    };
+    std::vector<Run> runs;
+    std::vector<int> parent;
+    auto root = [&parent](int i) {
+        while (parent[size_t(i)] != i) {
+            parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+            i = parent[size_t(i)];
+        }
+        return i;
+    };
+    size_t previous = 0;  // the first run of the row above
+    for (int y = 0; y < b.h; ++y) {
+        const size_t rowStart = runs.size();
+        const uint8_t* r = b.row(y);
+        for (int x = 0; x < b.w;) {
+            if (!r[x]) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < b.w && r[x])
+                ++x;
+            const int id = int(runs.size());
+            runs.push_back({x0, x, y});
+            parent.push_back(id);
+            // Runs of the row above that touch this one, diagonals included.
+            for (size_t k = previous; k < rowStart; ++k) {
+                if (runs[k].x1 < x0)
+                    continue;
+                if (runs[k].x0 > x)
+                    break;
+                const int a = root(id), c = root(int(k));
+                if (a != c)
+                    parent[size_t(std::max(a, c))] = std::min(a, c);
+            }
+        }
+        previous = rowStart;
+    }
+    std::vector<int> index(runs.size(), -1);
+    std::vector<Blob> blobs;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int r = root(int(i));
+        if (index[size_t(r)] < 0) {
+            index[size_t(r)] = int(blobs.size());
+            blobs.push_back({runs[i].x0, runs[i].y, runs[i].x1, runs[i].y + 1, 0});
+        }
+        Blob& blob = blobs[size_t(index[size_t(r)])];
+        blob.x0 = std::min(blob.x0, runs[i].x0);
+        blob.x1 = std::max(blob.x1, runs[i].x1);
+        blob.y1 = std::max(blob.y1, runs[i].y + 1);
+        blob.area += runs[i].x1 - runs[i].x0;
+    }
+    return blobs;
+}
+
+// The height of the letters' body (the x-height of print, the small letters of a hand): most
+// pieces of ink on a page of text are letters or words without ascenders or descenders, so
+// the lower third of their heights. Specks and pieces far larger than letters don't count.
+double bodyHeight(const std::vector<Blob>& blobs, const Plane& b) {
+    std::vector<double> heights;
+    for (const Blob& blob : blobs)
+        if (blob.area >= 4 && blob.Height() >= 2 && blob.Height() <= b.h / 8 &&
+            blob.Width() <= b.w / 4)
+            heights.push_back(blob.Height());
+    if (heights.size() < 10)
+        return 0;
+    const auto third = heights.begin() + long(heights.size() / 3);
+    std::nth_element(heights.begin(), third, heights.end());
+    return *third;
+}
+
+// The usual line pitch: the commonest distance between neighbouring lines in the strips,
+// the lines found at the scale of the letters' body. Paragraph gaps, headings and lines
+// missing from a strip make longer distances, but fewer of them.
+int estimatePitch(const std::vector<std::vector<int>>& profiles, const std::vector<Span>& strips,
+                  double body) {
+    if (body <= 0)
+        return 0;
+    const int lo = std::max(4, int(1.5 * body)), hi = int(12 * body) + 1;
+    std::vector<double> histogram(size_t(hi) + 1, 0.0);
+    int count = 0;
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        const std::vector<double> s = smoothed(profiles[i], std::max(1, int(body / 3)));
+        const std::vector<int> peaks =
+            peaksOf(s, std::max(2, int(std::lround(1.2 * body))), minPeakOf(strips[i]));
+        for (size_t k = 1; k < peaks.size(); ++k) {
+            const int d = peaks[k] - peaks[k - 1];
+            if (d >= lo && d <= hi) {
+                histogram[size_t(d)] += 1;
+                ++count;
+            }
+        }
+    }
+    if (count < 5)
+        return 0;
+    // Spacing jitters: a window of a few per cent around each distance.
+    std::vector<double> windowed(histogram.size(), 0.0);
+    for (int d = lo; d <= hi; ++d) {
+        const int w = std::max(1, d / 20);
+        for (int k = std::max(lo, d - w); k <= std::min(hi, d + w); ++k)
+            windowed[size_t(d)] += histogram[size_t(k)];
+    }
+    const double most = *std::max_element(windowed.begin(), windowed.end());
+    // The shortest distance that is common: where paragraphs are short, the step from one
+    // paragraph to the next can be commoner than the line pitch itself.
+    int best = 0;
+    for (int d = lo; d <= hi && best == 0; ++d)
+        if (windowed[size_t(d)] >= 0.3 * most) {
+            best = d;
+            while (best < hi && windowed[size_t(best + 1)] > windowed[size_t(best)])
+                ++best;
+        }
+    return best;
+}
+
 struct Fragment {
     double x = 0;  // the strip's centre
     int strip = 0;
     double top = 0, middle = 0, baseline = 0, bottom = 0;
-    double peak = 0;
     double core = 0;  // rows of the letters' body (at least half the peak)
     bool isolated = false;
 };
@@ -373,8 +561,7 @@ struct Fragment {
 // A line found, with what tells text from the edges and strokes of a drawing.
 struct Candidate {
     TTextLine line;
-    double core = 0;     // the letters' body height
-    double density = 0;  // ink across a strip at the peak, as a share of its width
+    double core = 0;  // the letters' body height
     int parts = 0;
     bool isolated = false;
 };
@@ -385,48 +572,9 @@ std::vector<Fragment> fragmentsOf(const std::vector<int>& raw, const Span& strip
                                   int pitch) {
     const int n = int(raw.size());
     const std::vector<double> s = smoothed(raw, std::max(1, pitch / 8));
-    const double minPeak = std::max(2.0, 0.05 * (strip.x1 - strip.x0));
-    std::vector<int> peaks;
-    for (int y = 1; y + 1 < n; ++y)
-        if (s[size_t(y)] > s[size_t(y - 1)] && s[size_t(y)] >= s[size_t(y + 1)] &&
-            s[size_t(y)] >= minPeak)
-            peaks.push_back(y);
-    // Within a line's height only its strongest peak counts.
-    std::sort(peaks.begin(), peaks.end(),
-              [&](int a, int b) { return s[size_t(a)] > s[size_t(b)]; });
-    const int near = std::max(2, int(0.45 * pitch));
-    std::vector<int> kept;
-    for (int y : peaks)
-        if (std::none_of(kept.begin(), kept.end(), [&](int k) { return std::abs(k - y) < near; }))
-            kept.push_back(y);
-    std::sort(kept.begin(), kept.end());
-    auto valley = [&](int a, int b) {  // the lowest point strictly between rows a and b
-        double v = 1e30;
-        int at = a;
-        for (int y = std::max(0, a); y <= std::min(n - 1, b); ++y)
-            if (s[size_t(y)] < v) {
-                v = s[size_t(y)];
-                at = y;
-            }
-        return std::make_pair(v, at);
-    };
-    // Drop the weakest peak that does not stand out from its valleys, until all do.
-    for (;;) {
-        int weakest = -1;
-        for (int i = 0; i < int(kept.size()); ++i) {
-            const int y = kept[size_t(i)];
-            const double v = s[size_t(y)];
-            const double above = valley(i > 0 ? kept[size_t(i - 1)] : 0, y).first;
-            const double below =
-                valley(y, i + 1 < int(kept.size()) ? kept[size_t(i + 1)] : n - 1).first;
-            if (v - std::max(above, below) < 0.3 * v &&
-                (weakest < 0 || v < s[size_t(kept[size_t(weakest)])]))
-                weakest = i;
-        }
-        if (weakest < 0)
-            break;
-        kept.erase(kept.begin() + weakest);
-    }
+    const double minPeak = minPeakOf(strip);
+    const std::vector<int> kept = peaksOf(s, std::max(2, int(0.45 * pitch)), minPeak);
+    auto valley = [&](int a, int b) { return lowestBetween(s, a, b); };
     std::vector<Fragment> out;
     for (int i = 0; i < int(kept.size()); ++i) {
         const int y = kept[size_t(i)];
@@ -466,7 +614,6 @@ std::vector<Fragment> fragmentsOf(const std::vector<int>& raw, const Span& strip
             }
         }
         f.baseline = baseline;
-        f.peak = v / (strip.x1 - strip.x0);
         f.isolated = above <= 0.15 * v && below <= 0.15 * v;
         out.push_back(f);
     }
@@ -602,22 +749,14 @@ Candidate lineOf(const Chain& chain, const std::vector<Span>& strips, const Plan
     line.top = median(tops) + shift;
     line.baseline = median(baselines) + shift;
     line.bottom = median(bottoms) + shift;
-    std::vector<double> cores, densities;
-    for (const Fragment& f : chain.parts) {
+    std::vector<double> cores;
+    for (const Fragment& f : chain.parts)
         cores.push_back(f.core);
-        densities.push_back(f.peak);
-    }
     candidate.core = median(cores);
-    candidate.density = median(densities);
     candidate.parts = int(chain.parts.size());
     candidate.isolated = std::all_of(chain.parts.begin(), chain.parts.end(),
                                      [](const Fragment& f) { return f.isolated; });
     return candidate;
-}
-
-bool keepChain(const Candidate& c) {
-    // A short line (a page number, a word alone) must stand in blank paper.
-    return c.parts >= 3 || c.isolated;
 }
 
 Candidate toPage(Candidate c, int f) {
@@ -634,38 +773,39 @@ Candidate toPage(Candidate c, int f) {
 
 // Within a column the text lines are alike: letters of one size, the page's one tilt, ink
 // as dense. Lines unlike them are a drawing's strokes and edges, or flourishes between lines;
-// a heading (wide, alone in blank paper) may be larger.
-std::vector<TTextLine> textLinesOf(std::vector<Candidate> candidates) {
+// a heading (wide, alone in blank paper) may be larger. A short piece's slope says little
+// (a few letters, some with descenders): it takes the column's.
+std::vector<Candidate> textLinesOf(std::vector<Candidate> candidates) {
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.line.left < b.line.left; });
-    std::vector<TTextLine> kept;
+    std::vector<Candidate> kept;
     size_t begin = 0;
     while (begin < candidates.size()) {
         size_t end = begin + 1;
         int right = candidates[begin].line.right;
         while (end < candidates.size() && candidates[end].line.left <= right)
             right = std::max(right, candidates[end++].line.right);
-        std::vector<double> cores, densities, slopes;
+        std::vector<double> cores, slopes;
         for (int pass = 0; pass < 2 && cores.empty(); ++pass)
             for (size_t i = begin; i < end; ++i)
                 if (pass == 1 || candidates[i].parts >= 3) {
                     cores.push_back(candidates[i].core);
-                    densities.push_back(candidates[i].density);
                     slopes.push_back(candidates[i].line.slope);
                 }
-        const double core = median(cores), density = median(densities), slope = median(slopes);
+        const double core = median(cores), slope = median(slopes);
         for (size_t i = begin; i < end; ++i) {
-            const Candidate& c = candidates[i];
+            Candidate c = candidates[i];
             const bool heading = c.isolated && c.line.right - c.line.left >= 3 * c.line.Height();
             if (!heading && (c.core < 0.5 * core || c.core > 2.0 * core))
                 continue;
-            // A page is tilted a few degrees at most; a steeper "line" is a stroke of a drawing.
-            if (c.parts >= 2 &&
-                (std::abs(c.line.slope - slope) > 0.03 || std::abs(c.line.slope) > 0.08))
-                continue;
-            if (!c.isolated && c.density < 0.3 * density)
-                continue;
-            kept.push_back(c.line);
+            // A page is tilted a few degrees at most; a long steeper "line" is a stroke of a
+            // drawing.
+            if (std::abs(c.line.slope - slope) > 0.03 || std::abs(c.line.slope) > 0.08) {
+                if (c.line.right - c.line.left >= kSlopeLength * c.line.Height())
+                    continue;
+                c.line.slope = slope;
+            }
+            kept.push_back(c);
         }
         begin = end;
     }
@@ -679,9 +819,12 @@ bool sameRow(const TTextLine& a, const TTextLine& b) {
     return std::abs(a.MiddleAt(x) - b.MiddleAt(x)) < limit;
 }
 
-TTextLine joined(const TTextLine& a, const TTextLine& b) {
+Candidate joined(const Candidate& ca, const Candidate& cb) {
+    const TTextLine& a = ca.line;
+    const TTextLine& b = cb.line;
     const double wa = std::max(1, a.right - a.left), wb = std::max(1, b.right - b.left);
-    TTextLine j = a;
+    Candidate out = ca;
+    TTextLine& j = out.line;
     j.left = std::min(a.left, b.left);
     j.right = std::max(a.right, b.right);
     j.slope = (a.slope * wa + b.slope * wb) / (wa + wb);
@@ -695,92 +838,152 @@ TTextLine joined(const TTextLine& a, const TTextLine& b) {
         std::max(a.bottom + a.slope * (x - a.CentreX()), b.bottom + b.slope * (x - b.CentreX()));
     j.middle = at(a.middle, b.middle);
     j.baseline = at(a.baseline, b.baseline);
-    return j;
+    out.parts = ca.parts + cb.parts;
+    out.isolated = ca.isolated && cb.isolated;
+    out.core = (ca.core * wa + cb.core * wb) / (wa + wb);
+    return out;
+}
+
+bool overlapsHorizontally(const TTextLine& a, const TTextLine& b) {
+    return a.left <= b.right && b.left <= a.right;
+}
+
+// The pieces of ink on a line: the blobs within its extent whose height holds its middle.
+std::vector<int> blobsOn(const TTextLine& line, const std::vector<Blob>& blobs, int from, int to) {
+    std::vector<int> on;
+    for (int i = 0; i < int(blobs.size()); ++i) {
+        const Blob& b = blobs[size_t(i)];
+        if (b.x1 <= from || b.x0 >= to)
+            continue;
+        const double m = line.MiddleAt((b.x0 + b.x1) / 2.0);
+        if (b.y0 <= m && m < b.y1)
+            on.push_back(i);
+    }
+    return on;
+}
+
+// Two neighbouring lines are one when most pieces of ink on the one reach the other's middle
+// too: the letters of a large heading, a digit whose top and foot both peak.
+bool sameLetters(const TTextLine& a, const TTextLine& b, const std::vector<Blob>& blobs) {
+    const int from = std::max(a.left, b.left), to = std::min(a.right, b.right) + 1;
+    if (to <= from)
+        return false;
+    const std::vector<int> onA = blobsOn(a, blobs, from, to), onB = blobsOn(b, blobs, from, to);
+    if (onA.empty() || onB.empty())
+        return false;
+    size_t both = 0;
+    for (int i : onA)
+        both += std::binary_search(onB.begin(), onB.end(), i) ? 1 : 0;
+    return double(both) >= 0.7 * double(std::min(onA.size(), onB.size()));
+}
+
+// The lines of one column top to bottom, the pieces of one row joined, and what is no line of
+// its own dropped: a short piece close above or below a longer line it lies on (the
+// descenders or a subscript of that line, a flourish), or a narrow mark closer to its
+// neighbours than lines stand (a blot, a mark in the margin, a piece of a drawing). A short
+// or narrow line spaced like a line stays: a page number, a closing brace, a short line of a
+// listing.
+std::vector<Candidate> columnLines(std::vector<Candidate> own, double x, double pitch,
+                                   const std::vector<Blob>& blobs) {
+    auto byMiddle = [x](const Candidate& a, const Candidate& b) {
+        return a.line.MiddleAt(x) < b.line.MiddleAt(x);
+    };
+    std::sort(own.begin(), own.end(), byMiddle);
+    std::vector<Candidate> merged;
+    for (const Candidate& c : own) {
+        bool done = false;
+        for (Candidate& m : merged)
+            if (sameRow(m.line, c.line)) {
+                m = joined(m, c);
+                done = true;
+                break;
+            }
+        if (!done)
+            merged.push_back(c);
+    }
+    std::sort(merged.begin(), merged.end(), byMiddle);
+    for (size_t k = 0; k + 1 < merged.size();) {
+        // The next line overlapping this one horizontally.
+        size_t n = k + 1;
+        while (n < merged.size() && !overlapsHorizontally(merged[k].line, merged[n].line))
+            ++n;
+        if (n < merged.size() && sameLetters(merged[k].line, merged[n].line, blobs)) {
+            merged[k] = joined(merged[k], merged[n]);
+            merged.erase(merged.begin() + long(n));
+        } else {
+            ++k;
+        }
+    }
+    std::sort(merged.begin(), merged.end(), byMiddle);
+    std::vector<Candidate> rows;
+    for (size_t k = 0; k < merged.size(); ++k) {
+        const Candidate& c = merged[k];
+        const TTextLine& l = c.line;
+        bool piece = false;
+        if (c.parts < kLongChain && !c.isolated)
+            for (size_t m = 0; m < merged.size() && !piece; ++m)
+                piece = m != k && merged[m].parts > c.parts &&
+                        overlapsHorizontally(merged[m].line, l) &&
+                        std::abs(merged[m].line.MiddleAt(l.CentreX()) - l.middle) < 0.6 * pitch;
+        if (piece)
+            continue;
+        double nearestGap = 1e30;
+        if (k > 0)
+            nearestGap = l.MiddleAt(x) - merged[k - 1].line.MiddleAt(x);
+        if (k + 1 < merged.size())
+            nearestGap = std::min(nearestGap, merged[k + 1].line.MiddleAt(x) - l.MiddleAt(x));
+        if (l.right - l.left < 2 * l.Height() && nearestGap < 0.75 * pitch)
+            continue;
+        rows.push_back(c);
+    }
+    // A column of narrow marks only is no text either (a stain's edge, the edges of a
+    // picture, a smudge): text has at least one line of a few words.
+    if (std::all_of(rows.begin(), rows.end(), [](const Candidate& c) {
+            return c.line.right - c.line.left < 3 * c.line.Height();
+        }))
+        rows.clear();
+    return rows;
 }
 
 // Groups the lines into columns (lines whose extents overlap) and orders each column.
-void buildColumns(TLineMap& map) {
-    std::vector<TTextLine>& lines = map.lines;
-    std::sort(lines.begin(), lines.end(),
-              [](const TTextLine& a, const TTextLine& b) { return a.left < b.left; });
-    std::vector<TLineColumn> columns;
-    for (int i = 0; i < int(lines.size()); ++i) {
-        if (columns.empty() || lines[size_t(i)].left > columns.back().right) {
-            columns.push_back({lines[size_t(i)].left, lines[size_t(i)].right, {}, 0});
+void buildColumns(TLineMap& map, std::vector<Candidate> candidates, double pitch,
+                  const std::vector<Blob>& blobs) {
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.line.left < b.line.left; });
+    std::vector<std::vector<Candidate>> groups;
+    int right = 0;
+    for (const Candidate& c : candidates) {
+        if (groups.empty() || c.line.left > right) {
+            groups.emplace_back();
+            right = c.line.right;
         }
-        columns.back().right = std::max(columns.back().right, lines[size_t(i)].right);
-        columns.back().lines.push_back(i);
+        right = std::max(right, c.line.right);
+        groups.back().push_back(c);
     }
-    std::vector<TTextLine> ordered;
-    for (int c = 0; c < int(columns.size()); ++c) {
-        TLineColumn& column = columns[size_t(c)];
+    map.lines.clear();
+    map.columns.clear();
+    for (std::vector<Candidate>& group : groups) {
+        TLineColumn column;
+        column.left = group.front().line.left;
+        column.right = column.left;
+        for (const Candidate& c : group)
+            column.right = std::max(column.right, c.line.right);
         const double x = (column.left + column.right) / 2.0;
-        std::vector<TTextLine> own;
-        for (int i : column.lines)
-            own.push_back(lines[size_t(i)]);
-        std::sort(own.begin(), own.end(), [x](const TTextLine& a, const TTextLine& b) {
-            return a.MiddleAt(x) < b.MiddleAt(x);
-        });
-        std::vector<TTextLine> merged;
-        for (const TTextLine& line : own) {
-            bool done = false;
-            for (TTextLine& m : merged)
-                if (sameRow(m, line)) {
-                    m = joined(m, line);
-                    done = true;
-                    break;
-                }
-            if (!done)
-                merged.push_back(line);
-        }
-        std::sort(merged.begin(), merged.end(), [x](const TTextLine& a, const TTextLine& b) {
-            return a.MiddleAt(x) < b.MiddleAt(x);
-        });
-        // A blot, a mark in the margin or a piece of a drawing among the lines is no line of
-        // its own; a narrow line stands only at a column's head or foot (a page number).
+        const std::vector<Candidate> rows = columnLines(std::move(group), x, pitch, blobs);
+        if (rows.empty())
+            continue;
         std::vector<double> gaps;
-        for (size_t k = 1; k < merged.size(); ++k)
-            gaps.push_back(merged[k].MiddleAt(x) - merged[k - 1].MiddleAt(x));
-        const double usualPitch = median(gaps);
-        std::vector<TTextLine> clean;
-        for (size_t k = 0; k < merged.size(); ++k) {
-            const TTextLine& l = merged[k];
-            double nearestGap = 1e30;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            TTextLine line = rows[k].line;
+            line.column = int(map.columns.size());
+            column.lines.push_back(int(map.lines.size()));
+            map.lines.push_back(line);
             if (k > 0)
-                nearestGap = gaps[k - 1];
-            if (k + 1 < merged.size())
-                nearestGap = std::min(nearestGap, gaps[k]);
-            const bool inside = k > 0 && k + 1 < merged.size();
-            if (l.right - l.left < 2 * l.Height() && (inside || nearestGap < 0.75 * usualPitch))
-                continue;
-            clean.push_back(l);
+                gaps.push_back(rows[k].line.MiddleAt(x) - rows[k - 1].line.MiddleAt(x));
         }
-        // A column of two narrow marks is no text either (a stain's edge, a smudge).
-        if (clean.size() < 3 && std::all_of(clean.begin(), clean.end(), [](const TTextLine& l) {
-                return l.right - l.left < 3 * l.Height();
-            }))
-            clean.clear();
-        merged = std::move(clean);
-        column.lines.clear();
-        gaps.clear();
-        for (size_t k = 0; k < merged.size(); ++k) {
-            merged[k].column = c;
-            column.lines.push_back(int(ordered.size()));
-            ordered.push_back(merged[k]);
-            if (k > 0)
-                gaps.push_back(merged[k].MiddleAt(x) - merged[k - 1].MiddleAt(x));
-        }
-        if (!merged.empty())
-            column.pitch = gaps.empty() ? 1.5 * merged.front().Height() : median(gaps);
+        column.pitch = gaps.empty() ? 1.5 * rows.front().line.Height() : median(gaps);
+        map.columns.push_back(std::move(column));
     }
-    columns.erase(std::remove_if(columns.begin(), columns.end(),
-                                 [](const TLineColumn& c) { return c.lines.empty(); }),
-                  columns.end());
-    for (int c = 0; c < int(columns.size()); ++c)
-        for (int i : columns[size_t(c)].lines)
-            ordered[size_t(i)].column = c;
-    map.lines = std::move(ordered);
-    map.columns = std::move(columns);
 }
 
 }  // namespace
@@ -804,6 +1007,7 @@ TLineMap FindTextLines(const QImage& source, TLineMethod method) {
     const Plane darkness = contrast(grey);
     Plane ink = binarise(darkness, inkThreshold(darkness));
     dropLongRuns(ink, std::max(30, std::min(ink.w, ink.h) / 16));
+    dropPictures(ink, grey);
 
     const std::vector<Span> parts = splitAtGutters(ink);
     const int stripWidth = std::clamp(ink.w / 24, 40, 96);
@@ -819,9 +1023,14 @@ TLineMap FindTextLines(const QImage& source, TLineMethod method) {
             all.push_back(partProfiles.back().back());
         }
     }
-    int pitch = estimatePitch(all, ink.h);
+    std::vector<Span> allStrips;
+    for (const std::vector<Span>& strips : partStrips)
+        allStrips.insert(allStrips.end(), strips.begin(), strips.end());
+    const std::vector<Blob> blobs = blobsOf(ink);
+    const double body = bodyHeight(blobs, ink);
+    int pitch = estimatePitch(all, allStrips, body);
     if (pitch <= 0)
-        pitch = std::max(8, ink.h / 60);
+        pitch = body > 0 ? int(std::lround(3 * body)) : std::max(8, ink.h / 60);
 
     std::vector<Candidate> candidates;
     for (size_t p = 0; p < parts.size(); ++p) {
@@ -839,11 +1048,17 @@ TLineMap FindTextLines(const QImage& source, TLineMethod method) {
         }
         for (const Chain& chain : chainFragments(fragments, pitch)) {
             const Candidate c = lineOf(chain, strips, ink);
-            if (keepChain(c))
-                candidates.push_back(toPage(c, f));
+            candidates.push_back(toPage(c, f));
         }
     }
-    map.lines = textLinesOf(std::move(candidates));
-    buildColumns(map);
+    // The pieces of ink in page pixels, as the lines are.
+    std::vector<Blob> pageBlobs = blobs;
+    for (Blob& b : pageBlobs) {
+        b.x0 *= f;
+        b.y0 *= f;
+        b.x1 *= f;
+        b.y1 *= f;
+    }
+    buildColumns(map, textLinesOf(std::move(candidates)), pitch * f, pageBlobs);
     return map;
 }

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImageWriter>
 #include <algorithm>
 #include <optional>
@@ -26,6 +27,49 @@ struct Parsed {
 QString percent(int part, int whole) {
     return whole > 0 ? QString::number(100.0 * part / whole, 'f', 1) + QStringLiteral(" %")
                      : QStringLiteral("-");
+}
+
+QString number(double v) {
+    return QString::number(v, 'f', 1);
+}
+
+// The replay's figures: without corrections, then each Enter from the right line.
+QString figures(const TReplayResult& r) {
+    return QStringLiteral(
+               "fixed step %1, tracking %2; from the right line: fixed step %3, "
+               "tracking %4")
+        .arg(percent(r.fixedHits, r.enters), percent(r.trackedHits, r.enters),
+             percent(r.fixedStepHits, r.enters), percent(r.trackedStepHits, r.enters));
+}
+
+QString comparisonSummary(const TLineComparison& c) {
+    return QStringLiteral("%1 of %2 lines found (missed %3, split %4, merged %5, spurious %6)")
+        .arg(c.found)
+        .arg(c.rows)
+        .arg(c.missed.size())
+        .arg(c.split.size())
+        .arg(c.merged.size())
+        .arg(c.spurious.size());
+}
+
+void printComparison(const TLineComparison& c, const TLineMap& map, QTextStream& out) {
+    auto row = [&out](const char* what, const TGroundTruthLine& l) {
+        out << "  " << what << ": x " << number(l.x0) << ".." << number(l.x1) << ", y "
+            << number(l.y0) << ".." << number(l.y1) << '\n';
+    };
+    auto mapped = [&out, &map](const char* what, int i) {
+        const TTextLine& l = map.lines[size_t(i)];
+        out << "  " << what << ": x " << l.left << ".." << l.right << ", y " << number(l.top)
+            << ".." << number(l.bottom) << ", middle " << number(l.middle) << '\n';
+    };
+    for (const TGroundTruthLine& l : c.missed)
+        row("missed", l);
+    for (const TGroundTruthLine& l : c.split)
+        row("split", l);
+    for (int i : c.merged)
+        mapped("merged", i);
+    for (int i : c.spurious)
+        mapped("spurious", i);
 }
 
 // The options shared by "lines" and "track"; nothing on wrong usage (said on `err`).
@@ -99,7 +143,9 @@ QString TLineHarnessTool::Usage() {
         "  quillan-image track PAGE... [--method strip|column] [--viewport WxH] [--zoom P]\n"
         "                [--verbose]\n"
         "  quillan-image generate DIR [--count N] [--seed S]\n"
-        "Pages to track have their known lines beside them in PAGE.lines or NAME.lines.\n");
+        "  quillan-image truth BBOX.html DPI\n"
+        "Pages to track have their known lines beside them in PAGE.lines or NAME.lines;\n"
+        "truth prints them for a page rendered at DPI from pdftotext -bbox-layout's output.\n");
 }
 
 int TLineHarnessTool::Lines(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -138,7 +184,7 @@ int TLineHarnessTool::Track(const QStringList& arguments, QTextStream& out, QTex
     const std::optional<Parsed> p = parse(arguments, true, err);
     if (!p)
         return 2;
-    int status = 0, pages = 0;
+    int status = 0, pages = 0, allRows = 0, allFound = 0;
     TReplayResult all;
     double totalMs = 0, maxMs = 0;
     for (const QString& file : p->pages) {
@@ -162,27 +208,58 @@ int TLineHarnessTool::Track(const QStringList& arguments, QTextStream& out, QTex
         }
         TReplayOptions options = p->replay;
         if (p->verbose)
-            options.step = [&out](int enter, double wanted, double fixedAt, double trackedAt) {
-                out << "  Enter " << enter << ": line middle " << QString::number(wanted, 'f', 1)
-                    << ", band on " << QString::number(fixedAt, 'f', 1) << " (fixed step), "
-                    << QString::number(trackedAt, 'f', 1) << " (tracking)\n";
+            options.step = [&out](const TReplayOptions::TStepReport& r) {
+                out << "  Enter " << r.enter << ": line middle " << number(r.wanted) << ", band on "
+                    << number(r.fixedAt) << " (fixed step), " << number(r.trackedAt)
+                    << " (tracking); from the right line " << number(r.fixedStepAt)
+                    << " (fixed step), " << number(r.trackedStepAt) << " (tracking)\n";
             };
         const TReplayResult r = ReplayTranscriber(m->image.size(), *truth, m->map, options);
-        out << file << ": " << r.lines << " lines, " << r.enters << " Enters, fixed step "
-            << percent(r.fixedHits, r.enters) << ", tracking " << percent(r.trackedHits, r.enters)
-            << ", line map " << QString::number(m->ms, 'f', 1) << " ms\n";
+        const TLineComparison c = CompareLines(*truth, m->map);
+        if (p->verbose)
+            printComparison(c, m->map, out);
+        out << file << ": " << r.lines << " lines, " << r.enters << " Enters, " << figures(r)
+            << ", " << comparisonSummary(c) << ", line map " << QString::number(m->ms, 'f', 1)
+            << " ms\n";
         all += r;
+        allRows += c.rows;
+        allFound += c.found;
         ++pages;
         totalMs += m->ms;
         maxMs = std::max(maxMs, m->ms);
     }
-    out << "all: " << pages << " pages, " << all.lines << " lines, " << all.enters
-        << " Enters, fixed step " << percent(all.fixedHits, all.enters) << ", tracking "
-        << percent(all.trackedHits, all.enters) << ", line map "
+    out << "all: " << pages << " pages, " << all.lines << " lines, " << all.enters << " Enters, "
+        << figures(all) << ", lines found " << percent(allFound, allRows) << ", line map "
         << QString::number(pages ? totalMs / pages : 0, 'f', 1) << " ms a page (at most "
         << QString::number(maxMs, 'f', 1) << " ms)\n";
     out.flush();
     return status;
+}
+
+int TLineHarnessTool::Truth(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    bool dpiOk = false;
+    const double dpi = arguments.value(1).toDouble(&dpiOk);
+    if (arguments.size() != 2 || !dpiOk || dpi < 10 || dpi > 4800) {
+        err << TQuillanImageTool::Usage();
+        return 2;
+    }
+    QFile file(arguments.first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << arguments.first() << ": " << file.errorString() << '\n';
+        return 1;
+    }
+    QString error;
+    const auto lines = LinesFromPdfText(file.readAll(), dpi, &error);
+    if (!lines) {
+        err << arguments.first() << ": " << error << '\n';
+        return 1;
+    }
+    out << "# x0 y0 x1 y1 from pdftotext -bbox-layout at " << dpi << " dpi\n";
+    for (const TGroundTruthLine& l : *lines)
+        out << qRound(l.x0) << ' ' << qRound(l.y0) << ' ' << qRound(l.x1) << ' ' << qRound(l.y1)
+            << '\n';
+    out.flush();
+    return 0;
 }
 
 int TLineHarnessTool::Generate(const QStringList& arguments, QTextStream& out, QTextStream& err) {

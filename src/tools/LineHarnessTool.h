@@ -1,7 +1,8 @@
 // The line-tracking harness of quillan-image: "lines" prints the line map of pages,
 // "track" replays a transcriber on pages with known lines and prints how often the fixed
 // step and line tracking put the band on the right line, "generate" writes the generated
-// page set with its known lines.
+// page set with its known lines, "truth" the known lines of a printed page from the text
+// layer of its PDF.
 #pragma once
 
 #include <QCoreApplication>
@@ -15,5 +16,6 @@ public:
     static int Lines(const QStringList& arguments, QTextStream& out, QTextStream& err);
     static int Track(const QStringList& arguments, QTextStream& out, QTextStream& err);
     static int Generate(const QStringList& arguments, QTextStream& out, QTextStream& err);
+    static int Truth(const QStringList& arguments, QTextStream& out, QTextStream& err);
     static QString Usage();
 };

@@ -65,6 +65,7 @@ int TQuillanImageTool::Run(const QStringList& arguments, QTextStream& out, QText
         {"lines", &TLineHarnessTool::Lines},
         {"track", &TLineHarnessTool::Track},
         {"generate", &TLineHarnessTool::Generate},
+        {"truth", &TLineHarnessTool::Truth},
     };
     const QString command = arguments.value(0);
     for (const auto& [name, run] : commands)
