@@ -455,6 +455,8 @@ void TMainForm::FormDestroy() {
         m_layout->SavePanelPositions();
     m_settings->SaveProjectSettings(true);
     savePlacement();
+    if (m_typing)
+        m_typing->SaveCountsAtClose();
     QString error;
     const bool ok = m_storage.Flush(&error);
     if (!ok) {

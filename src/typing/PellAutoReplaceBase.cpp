@@ -74,3 +74,7 @@ bool TPellAutoReplaceBase::UpdateItem(const QString&, const QString&) {
 void TPellAutoReplaceBase::DeleteUnusedItems(int) {}
 
 void TPellAutoReplaceBase::DeleteNeverusedItems(int) {}
+
+int TPellAutoReplaceBase::CloseCounts(QString*) {
+    return 0;
+}

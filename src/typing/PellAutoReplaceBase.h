@@ -52,6 +52,10 @@ public:
     void DeleteUnusedItems(int weeks) override;
     void DeleteNeverusedItems(int weeks) override;
 
+    // At the program's close: writes what is still waiting to be written and returns how many
+    // counted uses could not be (with the reason), so they are reported once.
+    virtual int CloseCounts(QString* error);
+
 protected:
     // The shared last step of naming a file, with the name the derived class settled on.
     void applyFilename(const QString& name);

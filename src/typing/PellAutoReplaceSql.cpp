@@ -62,11 +62,40 @@ TPellAutoReplaceSql::TPellAutoReplaceSql(const QString& fileName) {
 }
 
 TPellAutoReplaceSql::~TPellAutoReplaceSql() {
+    // The writer's connection goes first, so the window's connection can restore the journal.
+    m_counts.reset();
     m_db.Close();
+}
+
+bool TPellAutoReplaceSql::FlushCounts(QString* error) {
+    return !m_counts || m_counts->Flush(error);
+}
+
+int TPellAutoReplaceSql::CloseCounts(QString* error) {
+    if (!m_counts) {
+        return 0;
+    }
+    const AutoReplaceCountWriter::Lost lost = m_counts->Close();
+    m_counts.reset();
+    if (error) {
+        *error = lost.error;
+    }
+    return lost.uses;
+}
+
+void TPellAutoReplaceSql::settleCounts() {
+    FlushCounts();
+}
+
+void TPellAutoReplaceSql::closeCountsQuietly() {
+    if (CloseCounts(nullptr) > 0) {
+        beep();
+    }
 }
 
 bool TPellAutoReplaceSql::openChecked(const QString& fileName) {
     if (m_db.Open(fileName) && m_db.RegisterAnsiNoCase() && Check_db_version()) {
+        m_db.UseWriteAheadLog();
         return true;
     }
     m_db.Close();
@@ -80,6 +109,7 @@ void TPellAutoReplaceSql::SetFilename(const QString& fileName) {
         }
         return;
     }
+    closeCountsQuietly();
     m_db.Forget();
     m_cachedCount = -1;
     m_iterationRow = -1;
@@ -136,6 +166,7 @@ void TPellAutoReplaceSql::CreateAutoReplaceFile() {
     dbInsertOption(QStringLiteral("Created"), QString::number(today()));
     dbInsertOption(QStringLiteral("Version"), QLatin1String(kCurrentVersion));
     m_db.Commit();
+    m_db.UseWriteAheadLog();
     if (!m_legacyListFile.isEmpty() &&
         withExtension(m_legacyListFile, QStringLiteral(".qad")) == m_fileName) {
         ImportLegacyList();
@@ -202,6 +233,7 @@ void TPellAutoReplaceSql::ReadAutoReplaceList() {
     if (m_active && !m_db.IsOpen() && !m_db.FileName().isEmpty()) {
         if (m_db.Open(m_db.FileName())) {
             m_db.RegisterAnsiNoCase();
+            m_db.UseWriteAheadLog();
         }
     }
 }
@@ -256,11 +288,11 @@ QString TPellAutoReplaceSql::GetAutoreplaceString(const QString& source, bool in
     if (!selectSource(source, rows) || rows.size() != 1) {
         return {};
     }
-    if (incCounter && !m_db.Exec("update AutoReplace set last_used=?, usage_count=? where source=?",
-                                 {qint64(today()), qint64(rows.front().ariCount) + 1,
-                                  EscapeStoredText(source)})) {
-        beep();
-        return {};
+    if (incCounter) {
+        if (!m_counts) {
+            m_counts = std::make_unique<AutoReplaceCountWriter>(m_db.FileName());
+        }
+        m_counts->Count(rows.front().ariReplace, today());
     }
     return rows.front().ariWith;
 }
@@ -271,6 +303,7 @@ bool TPellAutoReplaceSql::Exists(const QString& source) {
 }
 
 bool TPellAutoReplaceSql::GetInfo(const QString& source, TAutoReplaceInfo& info) {
+    settleCounts();
     std::vector<TAutoReplaceInfo> rows;
     if (!selectSource(source, rows) || rows.size() != 1) {
         return false;
@@ -280,6 +313,7 @@ bool TPellAutoReplaceSql::GetInfo(const QString& source, TAutoReplaceInfo& info)
 }
 
 bool TPellAutoReplaceSql::GetFirst(TAutoReplaceInfo& info) {
+    settleCounts();
     const int count = GetCount();
     selectAll(m_listing);
     if (int(m_listing.size()) != count) {
@@ -312,6 +346,7 @@ bool TPellAutoReplaceSql::AddItem(const QString& replace, const QString& with) {
 }
 
 bool TPellAutoReplaceSql::UpdateItem(const QString& replace, const QString& newWith) {
+    settleCounts();
     const bool ok =
         m_resetCountWhenChanging
             ? m_db.Exec(
@@ -330,11 +365,13 @@ bool TPellAutoReplaceSql::UpdateItem(const QString& replace, const QString& newW
 }
 
 bool TPellAutoReplaceSql::DeleteItem(const QString& source) {
+    settleCounts();
     return countedChange(
         m_db.Exec("delete from AutoReplace where source=?", {EscapeStoredText(source)}), -1);
 }
 
 void TPellAutoReplaceSql::deleteBefore(const char* sql, int weeks) {
+    settleCounts();
     const int cutOff = DateToInt(QDate::currentDate().addDays(-7 * qint64(weeks)));
     if (!m_db.Exec(sql, {qint64(cutOff)})) {
         beep();

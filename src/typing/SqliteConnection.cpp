@@ -57,6 +57,12 @@ void SqliteConnection::finalizeAll() {
 
 void SqliteConnection::Close() {
     finalizeAll();
+    if (m_db && m_restoreRollbackJournal) {
+        // Needs the file to itself; another connection still on it switches it back later.
+        sqlite3_busy_timeout(m_db, 0);
+        sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
+    m_restoreRollbackJournal = false;
     if (m_db) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -135,6 +141,20 @@ bool SqliteConnection::Rollback() {
         return true;
     }
     return Exec("ROLLBACK");
+}
+
+bool SqliteConnection::UseWriteAheadLog() {
+    if (!m_db) {
+        return false;
+    }
+    QString mode;
+    // Where the log cannot be made (a read-only folder) the mode stays as it was.
+    Exec("PRAGMA journal_mode=WAL", {}, [&](const SqliteRow& row) { mode = row.Text(0); });
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    m_restoreRollbackJournal = true;
+    return true;
 }
 
 namespace {

@@ -57,6 +57,12 @@ public:
     bool Commit();
     bool Rollback();
 
+    // Switches the file to the write-ahead log, so that reading on one connection never waits
+    // for another one's commit, nor a commit for the disk's sync of the database file. Close
+    // switches it back to the rollback journal when no other connection holds the file, so the
+    // file on disk stays as older versions of the program wrote it.
+    bool UseWriteAheadLog();
+
     // Compares with A-Z folded to a-z first, then exactly; the order of the listing.
     bool RegisterAnsiNoCase();
 
@@ -69,5 +75,6 @@ private:
     sqlite3* m_db = nullptr;
     QString m_fileName;
     QString m_lastError;
+    bool m_restoreRollbackJournal = false;
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
 };

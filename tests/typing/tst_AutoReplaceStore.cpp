@@ -1,5 +1,6 @@
 // The autoreplacement store on real database files: schema, naming rules, escaping, order,
 // counters, clean-ups, the legacy list import and the failure paths.
+#include "AutoReplaceCountWriter.h"
 #include "LegacyAutoReplaceList.h"
 #include "PellAutoReplaceSql.h"
 #include "SqliteConnection.h"
@@ -157,6 +158,7 @@ private slots:
         QCOMPARE(store.GetAutoreplaceString("teh ", true), QString());
         QCOMPARE(store.GetAutoreplaceString("teh", true), QString("the"));
         QCOMPARE(store.GetAutoreplaceString("teh", false), QString("the"));
+        QVERIFY(store.FlushCounts());
         const char* count = "select usage_count from AutoReplace where source=?";
         const char* used = "select last_used from AutoReplace where source=?";
         QCOMPARE(rawInt(store.Filename(), count, "teh"), 1);
@@ -167,7 +169,95 @@ private slots:
         QCOMPARE(rawInt(store.Filename(), count, "teh"), 1);
         store.SetActive(true);
         QCOMPARE(store.GetAutoreplaceString("teh", true), QString("the"));
+        QVERIFY(store.FlushCounts());
         QCOMPARE(rawInt(store.Filename(), count, "teh"), 2);
+    }
+
+    // Counts are written by a thread of their own; none may be lost on the ways a store lets
+    // go of its file: destroyed, closed at the window's close, or pointed at another file.
+    void queuedCountsSurviveACloseAndAReopen() {
+        const char* count = "select usage_count from AutoReplace where source=?";
+        const QString file = path("queued.qad");
+        const QString other = path("queued-other.qad");
+        {
+            TPellAutoReplaceSql store(file);
+            QVERIFY(store.AddItem("teh", "the"));
+            QVERIFY(store.AddItem("it's", "it is"));  // stored escaped: it\'s
+            QVERIFY(store.AddItem("adn", "and"));
+        }
+        for (int round = 0; round < 3; ++round) {
+            {
+                TPellAutoReplaceSql store(file);
+                watchBeeps(store);
+                for (int i = 0; i < 40; ++i) {
+                    QCOMPARE(store.GetAutoreplaceString("teh", true), QString("the"));
+                    QCOMPARE(store.GetAutoreplaceString("it's", true), QString("it is"));
+                }
+                store.GetAutoreplaceString("adn", true);
+                if (round == 1) {
+                    QString error;
+                    QCOMPARE(store.CloseCounts(&error), 0);
+                    QVERIFY(error.isEmpty());
+                } else if (round == 2) {
+                    store.SetFilename(other);
+                    QCOMPARE(store.Filename(), other);
+                }
+                QCOMPARE(m_beeps, 0);
+            }
+            // Back in the rollback journal once nobody holds the file.
+            QVERIFY(!QFile::exists(file + "-wal"));
+            QCOMPARE(int(fileBytes(file).at(18)), 1);
+
+            TPellAutoReplaceSql reopened(file);
+            TAutoReplaceInfo info;
+            QVERIFY(reopened.GetInfo("teh", info));
+            QCOMPARE(info.ariCount, 40 * (round + 1));
+            QCOMPARE(info.ariLastUsed, todayInt());
+            QVERIFY(reopened.GetInfo("it's", info));
+            QCOMPARE(info.ariCount, 40 * (round + 1));
+            QCOMPARE(rawInt(file, count, "adn"), round + 1);
+        }
+    }
+
+    // The count writer on its own: it commits unasked within its period (so a kill loses at
+    // most that), and a file it cannot write keeps the counts queued for the next attempt.
+    void countWriterRetriesAndReportsWhatItCouldNotWrite() {
+        const char* count = "select usage_count from AutoReplace where source=?";
+        const QString file = path("writer.qad");
+        {
+            TPellAutoReplaceSql store(file);
+            QVERIFY(store.AddItem("teh", "the"));
+        }
+        AutoReplaceCountWriter writer(file, std::chrono::milliseconds(20));
+        writer.Count("teh", todayInt());
+        writer.Count("teh", todayInt());
+        QTRY_COMPARE(rawInt(file, count, "teh"), 2);
+
+        // Another program holds the file for writing.
+        SqliteConnection holder;
+        QVERIFY(holder.Open(file));
+        QVERIFY(holder.Exec("BEGIN EXCLUSIVE"));
+        writer.Count("teh", todayInt());
+        QString error;
+        QVERIFY(!writer.Flush(&error));
+        QVERIFY2(error.contains("locked"), qPrintable(error));
+        writer.Count("teh", todayInt());
+        QVERIFY(holder.Rollback());
+        QVERIFY(writer.Flush(&error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(rawInt(file, count, "teh"), 4);
+
+        // Still held at the close: the uses that never reached the file are counted once.
+        QVERIFY(holder.Exec("BEGIN EXCLUSIVE"));
+        writer.Count("teh", todayInt());
+        writer.Count("teh", todayInt());
+        const AutoReplaceCountWriter::Lost lost = writer.Close();
+        QCOMPARE(lost.uses, 2);
+        QVERIFY(!lost.error.isEmpty());
+        writer.Count("teh", todayInt());
+        QCOMPARE(writer.Close().uses, 0);
+        QVERIFY(holder.Rollback());
+        QCOMPARE(rawInt(file, count, "teh"), 4);
     }
 
     void changesKeepTheCountRight() {

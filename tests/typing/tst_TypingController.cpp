@@ -1,5 +1,6 @@
 // Typing in the program's editor with the real settings store and a real autoreplacement database:
 // the corrections of word-ending keys, Scroll Lock, the autotext and the quick texts.
+#include "MessageBoxAnswerer.h"
 #include "SettingsWithStore.h"
 #include "SqliteConnection.h"
 #include "TCommandRegistry.h"
@@ -114,12 +115,16 @@ private slots:
         QCOMPARE(m_editor->textCursor().position(), 4);
         QCOMPARE(corrected.count(), 1);
 
+        // Written by the store's own thread within a second, without anything else asking.
         SqliteConnection db;
         QVERIFY(db.Open(m_store->Filename()));
-        int count = -1;
-        db.Exec("select usage_count from AutoReplace where source='teh'", {},
-                [&](const SqliteRow& row) { count = row.Int(0); });
-        QCOMPARE(count, 1);
+        const auto count = [&] {
+            int value = -1;
+            db.Exec("select usage_count from AutoReplace where source='teh'", {},
+                    [&](const SqliteRow& row) { value = row.Int(0); });
+            return value;
+        };
+        QTRY_COMPARE(count(), 1);
 
         // Exact match only, and nothing at all while the setting is off.
         m_editor->clear();
@@ -129,6 +134,25 @@ private slots:
         m_editor->clear();
         type("teh ");
         QCOMPARE(m_editor->toPlainText(), QString("teh "));
+    }
+
+    // The counts a locked file would not take stay queued without a word while typing; the
+    // close says once how many could not be saved.
+    void countsThatCannotBeWrittenAreReportedOnceAtClose() {
+        m_settings->SetAutoReplace(true);
+        SqliteConnection holder;
+        QVERIFY(holder.Open(m_store->Filename()));
+        QVERIFY(holder.Exec("BEGIN EXCLUSIVE"));
+        type("teh teh teh ");
+        QCOMPARE(m_editor->toPlainText(), QString("the the the "));
+        MessageBoxAnswerer answerer({QMessageBox::Ok});
+        m_controller->SaveCountsAtClose();
+        QCOMPARE(answerer.seen().size(), size_t(1));
+        QVERIFY2(answerer.seen().front().text.startsWith(
+                     "Uses of autoreplacements that could not be counted in\n" +
+                     m_store->Filename() + ": 3\n"),
+                 qPrintable(answerer.seen().front().text));
+        QVERIFY(holder.Rollback());
     }
 
     void capitalFixThenReplacementWarnsTwice() {

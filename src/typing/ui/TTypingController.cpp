@@ -5,6 +5,7 @@
 #include "AutoCorrectRules.h"
 #include "AutoText.h"
 #include "PellAutoReplaceSql.h"
+#include "PellUtils.h"
 #include "QuickTextCoding.h"
 #include "TCommandRegistry.h"
 #include "TEditAutoCorrectionsForm.h"
@@ -143,6 +144,22 @@ QString TTypingController::wordEndingAt(int end) const {
         }
     }
     return WordBefore(before);
+}
+
+void TTypingController::SaveCountsAtClose() {
+    if (!m_store) {
+        return;
+    }
+    QString error;
+    const int lost = m_store->CloseCounts(&error);
+    if (lost > 0) {
+        ShowMessageBox(m_window,
+                       tr("Uses of autoreplacements that could not be counted in\n%1: %2\n\n%3")
+                           .arg(m_store->Filename())
+                           .arg(lost)
+                           .arg(error),
+                       tr("Quillan"), QMessageBox::Warning);
+    }
 }
 
 bool TTypingController::EditorKeyPress(QChar key) {

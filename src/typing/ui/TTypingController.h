@@ -42,6 +42,9 @@ public:
 
     // Handles one typed character before the editor inserts it; false swallows it.
     bool EditorKeyPress(QChar key);
+    // At the window's close: the use counts still queued are written; those that cannot be
+    // are reported in one message.
+    void SaveCountsAtClose();
 
     void InsertQuickText(int slot);
     void SetQuickTextFromSelection(int slot);
