@@ -14,6 +14,7 @@ const Topic kTopics[] = {
     {MainWindow,      "window.html",             nullptr},
     {ImageView,       "transcription-loop.html", "image"},
     {Editor,          "transcription-loop.html", "editor"},
+    {RecoveryDialog,  "recovery.html",           nullptr},
     {MenuToolBar,     "menus-and-keys.html",     nullptr},
     {FileMenu,        "menus-and-keys.html",     "file"},
     {EditMenu,        "menus-and-keys.html",     "edit"},

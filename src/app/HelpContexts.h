@@ -12,6 +12,8 @@ enum : int {
     MainWindow = 1,
     ImageView = 110,
     Editor = 120,
+    // The recovery dialog sets this number itself (the text widgets cannot see this table).
+    RecoveryDialog = 130,
     MenuToolBar = 600,
     FileMenu = 610,
     EditMenu = 620,
