@@ -17,6 +17,7 @@ packages=(
   libbenchmark-dev clang libclang-rt-14-dev
   libvips-dev libpixman-1-dev
   libfontconfig-dev xvfb xauth fonts-dejavu-core
+  xdotool python3
   libqt6svg6
 )
 if [ $# -gt 0 ]; then
