@@ -508,7 +508,9 @@ std::vector<SettingDef> build() {
          .defaultValue = true,
          .read = AtProjectLoad,
          .write = OnChange,
-         .rules = ReadUnlessCentred},
+         // Not read while centred: the field starts as a file without the key reads, so
+         // "Right page" chosen after leaving the centred mode differs from it and is written.
+         .rules = ReadUnlessCentred | SetAtCreate},
         {.id = S::HorStartPosLeft,
          .property = "HorStartPosLeft",
          .key = "HorStartPosLeft",

@@ -77,9 +77,10 @@ private slots:
             [](auto& s) { return QVariant(s.CurrentImagePage()); }, 1);
         row(
             "ShowHints default", none, [](auto& s) { return QVariant(s.ShowHints()); }, true);
+        // Unread while centred, it holds what a file without the key gives: a left page.
         row(
             "IsLeftPage untouched while centred", none,
-            [](auto& s) { return QVariant(s.IsLeftPage()); }, false);
+            [](auto& s) { return QVariant(s.IsLeftPage()); }, true);
         // Hand-edited values.
         row(
             "TextZoom 5", "[TMainForm]\nTextZoom=5\n",

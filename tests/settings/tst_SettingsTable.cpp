@@ -151,7 +151,7 @@ private slots:
             QVariant expected = d.defaultFrom != SettingId::Count ? s.settings->Value(d.defaultFrom)
                                                                   : d.defaultValue;
             // Centred images read no start positions: the fields keep what they held.
-            if (d.rules & (ReadUnlessCentred | ReadWhenLeftRight))
+            if ((d.rules & (ReadUnlessCentred | ReadWhenLeftRight)) && !(d.rules & SetAtCreate))
                 expected = isBool(d) ? QVariant(false) : QVariant(0);
             if (d.read == SettingRead::OnDemand)  // before a load writes anything
                 QCOMPARE(s.settings->Value(id), expected);
