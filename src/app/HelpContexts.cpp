@@ -31,6 +31,10 @@ const Topic kTopics[] = {
 
 }  // namespace
 
+std::span<const Topic> Topics() {
+    return kTopics;
+}
+
 Topic TopicOf(int context) {
     for (const Topic& topic : kTopics)
         if (topic.context == context)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <span>
+
 namespace HelpContexts {
 
 // Help context numbers of the main window's parts.
@@ -34,6 +36,8 @@ struct Topic {
 
 // The topic of a help context number; the table of contents for an unknown number.
 Topic TopicOf(int context);
+// Every topic of the table, the table of contents first.
+std::span<const Topic> Topics();
 
 // The folder of the user guide next to the program: the installed guide first, then the
 // source tree's docs/manual (running from the build tree). Empty when none is found.
