@@ -8,6 +8,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 quillan=$(realpath "${1:-$root/build/bin/quillan}")
+mkdir -p "${2:-$root/docs/manual}"
 out=$(realpath "${2:-$root/docs/manual}")
 
 if [ -z "${DISPLAY:-}" ] || [ "${QUILLAN_SHOTS_INSIDE:-}" != 1 ]; then

@@ -299,6 +299,7 @@ private slots:
     void toolBarsListTheirItemsInOrder();
     void everyKeyRunsOneCommand();
     void ctrlNStartsANewTextFromEitherCaption();
+    void editingCommandsFollowTheSelection();
 
 private:
     QStringList itemsOf(const QList<QAction*>& actions, const QToolBar* bar = nullptr) const;
@@ -509,6 +510,27 @@ void tst_CommandSet::ctrlNStartsANewTextFromEitherCaption() {
     editor->document()->setModified(false);
     m_commands->Action(QStringLiteral("FileCloseTextFileActn"))->trigger();
     QVERIFY(editor->toPlainText().isEmpty());
+}
+
+void tst_CommandSet::editingCommandsFollowTheSelection() {
+    QTextEdit* editor = m_window->Editor();
+    editor->setPlainText(QStringLiteral("anno domini"));
+    const auto enabled = [this] {
+        m_commands->UpdateAll();
+        QStringList on;
+        for (const char* name : {"EditCut1", "actEditCopy", "EditDelete1"})
+            if (m_commands->Action(QLatin1String(name))->isEnabled())
+                on << QLatin1String(name);
+        return on.join(QLatin1Char(','));
+    };
+    QCOMPARE(enabled(), QString());
+    editor->selectAll();
+    QCOMPARE(enabled(), QStringLiteral("EditCut1,actEditCopy,EditDelete1"));
+    // A read-only text may be copied, never cut or deleted.
+    m_commands->Action(QStringLiteral("actToggleReadOnly"))->trigger();
+    QCOMPARE(enabled(), QStringLiteral("actEditCopy"));
+    m_commands->Action(QStringLiteral("actToggleReadOnly"))->trigger();
+    editor->document()->setModified(false);
 }
 
 QTEST_MAIN(tst_CommandSet)

@@ -75,6 +75,12 @@ TEditCommands::TEditCommands(QTextEdit* editor, TCommandRegistry& commands, QObj
                               [e](QAction* a) { a->setEnabled(e->document()->isRedoAvailable()); });
     commands.SetUpdateHandler(QStringLiteral("actEditCopy"),
                               [e](QAction* a) { a->setEnabled(e->textCursor().hasSelection()); });
+    // Cutting and deleting need a selection, and a text that may be changed.
+    for (const char* name : {"EditCut1", "EditDelete1"}) {
+        commands.SetUpdateHandler(QLatin1String(name), [e](QAction* a) {
+            a->setEnabled(e->textCursor().hasSelection() && !e->isReadOnly());
+        });
+    }
     commands.SetUpdateHandler(QStringLiteral("actEditPaste"),
                               [e](QAction* a) { a->setEnabled(e->canPaste()); });
     // The clipboard can change while the program is idle in the background.
