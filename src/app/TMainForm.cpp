@@ -347,9 +347,12 @@ void TMainForm::FormShow() {
     m_editor->ensureCursorVisible();
     m_state.FStartUp = false;
     m_textDocument->SetDropsAccepted(true);
-    // A crash report of the previous run, then the automatic update check, once the
-    // window is on the screen.
-    QTimer::singleShot(0, m_services, &TServicesController::StartUp);
+    // Texts a previous run left unsaved, a crash report of it, then the automatic update
+    // check, once the window is on the screen.
+    QTimer::singleShot(0, this, [this] {
+        m_textDocument->OfferRecovery();
+        m_services->StartUp();
+    });
 }
 
 void TMainForm::OpenPicture(const QString& fileName) {
@@ -396,12 +399,7 @@ bool TMainForm::AskSaveBeforeClose() {
         return true;
     if (m_settings->EachPhotoApart() && m_settings->SaveDontAsk())
         return DoTextSave();
-    const auto answer = ShowMessageBox(
-        this, tr("The text in the current file has changed.\nSave this file?"), tr("Save file?"),
-        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Yes)
-        return DoTextSave();
-    return answer == QMessageBox::No;
+    return m_textDocument->SaveQuestion();
 }
 
 bool TMainForm::FormCloseQuery() {

@@ -31,8 +31,8 @@ bool TPellRichEdit::TestFileInUse(const QString& fileName) const {
     return TTextFileLock::IsInUse(fileName, &m_lock);
 }
 
-TConvertResult TPellRichEdit::LoadFromFile(const QString& fileName, bool plainTextFallback,
-                                           bool* readAsPlain) {
+TConvertResult TPellRichEdit::ReadFile(const QString& fileName, QTextDocument* doc,
+                                       bool plainTextFallback, bool* readAsPlain) const {
     if (readAsPlain)
         *readAsPlain = false;
     QFile file(fileName);
@@ -47,17 +47,19 @@ TConvertResult TPellRichEdit::LoadFromFile(const QString& fileName, bool plainTe
         if (readAsPlain)
             *readAsPlain = true;
     }
-    TConvertResult result;
-    if (data.isEmpty()) {
-        // Nothing to convert: an empty file is an empty text in any format.
-        const bool undo = document()->isUndoRedoEnabled();
-        document()->setUndoRedoEnabled(false);
-        document()->clear();
-        document()->setUndoRedoEnabled(undo);
-        result.Ok = true;
-    } else {
-        result = converter->Read(data, document());
-    }
+    if (!data.isEmpty())
+        return converter->Read(data, doc);
+    // Nothing to convert: an empty file is an empty text in any format.
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    doc->setUndoRedoEnabled(undo);
+    return {true, {}};
+}
+
+TConvertResult TPellRichEdit::LoadFromFile(const QString& fileName, bool plainTextFallback,
+                                           bool* readAsPlain) {
+    const TConvertResult result = ReadFile(fileName, document(), plainTextFallback, readAsPlain);
     if (result.Ok) {
         if (!m_lock.Holds(fileName))
             m_lock.Hold(fileName);

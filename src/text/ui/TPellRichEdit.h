@@ -34,6 +34,10 @@ public:
     // *readAsPlain says so.
     TConvertResult LoadFromFile(const QString& fileName, bool plainTextFallback = false,
                                 bool* readAsPlain = nullptr);
+    // Reads a file through its import converter into doc, as LoadFromFile does, without
+    // touching the editor.
+    TConvertResult ReadFile(const QString& fileName, QTextDocument* doc,
+                            bool plainTextFallback = false, bool* readAsPlain = nullptr) const;
     // Writes through the export converter, safely; the lock then holds the new file.
     TextSaveResult SaveToFile(const QString& fileName, bool makeBackup);
     // Lets go of the held file (a new text, or a text bound to a file not yet written).

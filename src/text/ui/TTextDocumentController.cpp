@@ -5,8 +5,11 @@
 #include "DefaultTextFont.h"
 #include "IniStorage.h"
 #include "PellUtils.h"
+#include "RtfReader.h"
 #include "TCommandRegistry.h"
 #include "TPellRichEdit.h"
+#include "TRecoveryDialog.h"
+#include "TRecoveryJournal.h"
 #include "TSettingsManager.h"
 #include "TextDocumentHost.h"
 #include "TextFileNames.h"
@@ -84,6 +87,30 @@ TTextDocumentController::TTextDocumentController(TPellRichEdit* editor, TSetting
     m_host->HostWindow()->setAcceptDrops(true);
     m_host->HostWindow()->installEventFilter(this);
     m_editor->viewport()->installEventFilter(this);
+
+    // The recovery files live beside the settings file, in the data folder.
+    m_journal = new TRecoveryJournal(
+        m_editor->document(),
+        TRecoveryJournal::FolderIn(QFileInfo(m_storage->FileName()).absolutePath()),
+        [this] {
+            return RecoveryIdentity{NewFile ? QString() : EditFile(), m_settings->ProjectName(),
+                                    m_editor->textCursor().position()};
+        },
+        this);
+    connect(m_journal, &TRecoveryJournal::WriteFailed, this,
+            &TTextDocumentController::journalWriteFailed);
+    connect(m_journal, &TRecoveryJournal::Written, this, [this] { m_toldJournalFailure = false; });
+    connect(m_settings, &TSettingsManager::ProjectLoaded, this, [this] {
+        if (m_host->IsStartingUp())
+            return;
+        // After the switch has loaded the project's text, which a restore replaces.
+        const QString project = m_settings->ProjectName();
+        QTimer::singleShot(0, this, [this, project] {
+            offerRecovery([project](const QString& p) {
+                return p.compare(project, Qt::CaseInsensitive) == 0;
+            });
+        });
+    });
 }
 
 QString TTextDocumentController::NewFileMarker() {
@@ -244,6 +271,8 @@ bool TTextDocumentController::LoadPictTextStep(const QString& APicFile) {
                 return false;
             if (answer == QMessageBox::Yes && !DoTextSave())
                 return false;
+            if (answer == QMessageBox::No)
+                m_journal->TextDiscarded();
         }
     } else if (TextModified() && !DoTextSave()) {
         // A silent save that failed has shown its message; the text must not be replaced.
@@ -430,6 +459,7 @@ bool TTextDocumentController::SaveQuestion() {
         return false;
     if (answer == QMessageBox::Yes)
         return DoTextSave();
+    m_journal->TextDiscarded();
     return true;
 }
 
@@ -638,4 +668,124 @@ void TTextDocumentController::AutoSaveTimerTimer() {
         DoTextSave();
     m_settings->SaveSettings();
     m_storage->Flush();
+}
+
+// ---------------------------------------------------------------------------------------
+// Recovery of unsaved changes
+
+void TTextDocumentController::journalWriteFailed(const QString& file, const QString& reason) {
+    if (m_toldJournalFailure)
+        return;
+    m_toldJournalFailure = true;
+    warn(tr("The unsaved changes of your text could not be kept safe in\n%1\n%2\n\nSave your "
+            "text to keep it safe.")
+             .arg(file, reason),
+         tr("Recovery file not written"));
+}
+
+void TTextDocumentController::OfferRecovery() {
+    // Texts of a project that was deleted since would never be offered otherwise.
+    const QString current = m_settings->ProjectName();
+    offerRecovery([&](const QString& project) {
+        return project.compare(current, Qt::CaseInsensitive) == 0 ||
+               (!project.isEmpty() && m_settings->ProjectIndex(project) < 0);
+    });
+}
+
+void TTextDocumentController::reportDamaged(const QList<RecoveryDamaged>& damaged) {
+    QStringList lines;
+    for (const RecoveryDamaged& file : damaged) {
+        lines << (file.KeptAs.isEmpty() ? tr("%1 (%2); it could not be moved and stays where it is")
+                                              .arg(file.File, file.Error)
+                                        : tr("%1 (%2)").arg(file.KeptAs, file.Error));
+    }
+    warn(tr("A recovery file of unsaved text is damaged and cannot be offered. It was kept "
+            "aside, not deleted:\n\n%1")
+             .arg(lines.join(QLatin1Char('\n'))),
+         tr("Damaged recovery file"));
+}
+
+std::unique_ptr<QTextDocument> TTextDocumentController::savedDocumentOf(const QString& textFile,
+                                                                        QString* note) const {
+    if (textFile.isEmpty()) {
+        *note = tr("The text was never saved");
+        return {};
+    }
+    if (!QFileInfo::exists(textFile)) {
+        *note = tr("The text file does not exist");
+        return {};
+    }
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(m_defaultFont);
+    const TConvertResult read = m_editor->ReadFile(textFile, doc.get(), true);
+    if (!read.Ok) {
+        *note = tr("The text file cannot be read: %1").arg(read.Error);
+        return {};
+    }
+    return doc;
+}
+
+void TTextDocumentController::offerRecovery(
+    const std::function<bool(const QString& project)>& wanted) {
+    // A project opened from within an offer is offered after it.
+    if (m_offeringRecovery)
+        return;
+    m_offeringRecovery = true;
+    const auto done = qScopeGuard([this] { m_offeringRecovery = false; });
+
+    const RecoveryStore store(m_journal->Folder());
+    const RecoveryScanResult scan = store.Scan(wanted);
+    if (!scan.Damaged.isEmpty())
+        reportDamaged(scan.Damaged);
+    for (const RecoveryOffer& offer : scan.Offers) {
+        auto recovered = std::make_unique<QTextDocument>();
+        recovered->setDefaultFont(m_defaultFont);
+        RtfReader::Read(offer.Rtf, recovered.get());
+        QString note;
+        std::unique_ptr<QTextDocument> saved = savedDocumentOf(offer.Header.TextFile, &note);
+        TRecoveryDialog dialog(offer, std::move(recovered), std::move(saved), note,
+                               m_host->HostWindow());
+        dialog.exec();
+        switch (dialog.Chosen()) {
+            case TRecoveryDialog::Restore:
+                if (restoreRecovered(offer))
+                    break;
+                [[fallthrough]];
+            case TRecoveryDialog::KeepForLater:
+                store.KeepForLater(offer);
+                break;
+            case TRecoveryDialog::Discard:
+                store.Discard(offer);
+                break;
+        }
+    }
+}
+
+bool TTextDocumentController::restoreRecovered(const RecoveryOffer& offer) {
+    // The text in the editor is replaced: its own changes are asked about first.
+    if (!SaveQuestion())
+        return false;
+    const QString textFile = offer.Header.TextFile;
+    if (textFile.isEmpty())
+        startNewText(QString(), false);
+    else if (!loadFileOrNew(textFile, false, false, true, true))
+        return false;
+    const RtfReadResult read = RtfReader::Read(offer.Rtf, m_editor->document());
+    if (!read.Ok)
+        return false;
+    // The restored text is the starting point: undo must not take it back to the file.
+    m_editor->StartFreshHistory();
+    m_editor->SetModified(true);
+    QTextCursor cursor = m_editor->textCursor();
+    cursor.setPosition(
+        std::clamp(offer.Header.Caret, 0, m_editor->document()->characterCount() - 1));
+    m_editor->setTextCursor(cursor);
+    m_editor->ensureCursorVisible();
+    UpdateCaption();
+    // The old recovery file goes only once this run's journal holds the text.
+    m_journal->SnapshotNow();
+    if (!m_journal->WaitUntilWritten() || !QFileInfo::exists(m_journal->CurrentFile()))
+        return false;
+    RecoveryStore(m_journal->Folder()).Discard(offer);
+    return true;
 }

@@ -1,7 +1,9 @@
 // Which file the editor's text belongs to: loading, pairing with the shown image, saving
-// with backups, the caption, the recent files, autosave and dropped files.
+// with backups, the caption, the recent files, autosave, dropped files, and the recovery
+// journal that keeps unsaved changes safe from a crash.
 #pragma once
 
+#include "RecoveryStore.h"
 #include "TRecentFiles.h"
 #include "TextFileSaver.h"
 
@@ -10,13 +12,17 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 class IniStorage;
 class QAction;
 class QMenu;
+class QTextDocument;
 class QTimer;
 class TCommandRegistry;
 class TPellRichEdit;
+class TRecoveryJournal;
 class TSettingsManager;
 class TextDocumentHost;
 
@@ -86,6 +92,11 @@ public:
     void UpdateAutoSave();
     void AutoSaveTimerTimer();
 
+    // Offers the texts a previous run left unsaved (of the current project, or of a project
+    // that no longer exists), once the window is on the screen.
+    void OfferRecovery();
+    TRecoveryJournal* Journal() const { return m_journal; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,6 +113,12 @@ private:
     void fillReopenMenu();
     QString proposedSaveName() const;
     void warn(const QString& text, const QString& caption);
+    void offerRecovery(const std::function<bool(const QString& project)>& wanted);
+    bool restoreRecovered(const RecoveryOffer& offer);
+    // The text file's content for the recovery dialog; null with the reason in *note.
+    std::unique_ptr<QTextDocument> savedDocumentOf(const QString& textFile, QString* note) const;
+    void reportDamaged(const QList<RecoveryDamaged>& damaged);
+    void journalWriteFailed(const QString& file, const QString& reason);
     QMessageBox::StandardButton ask(const QString& text, const QString& caption,
                                     QMessageBox::StandardButtons buttons);
 
@@ -113,6 +130,7 @@ private:
     QMenu* m_reopenMenu = nullptr;
     QAction* m_readOnlyAction = nullptr;
     QTimer* m_autoSaveTimer = nullptr;
+    TRecoveryJournal* m_journal = nullptr;
     QFont m_defaultFont;
     // A paired file that was not RTF and was read as plain text: its original is kept as
     // the backup when it is first saved, whatever MakeBackup says.
@@ -121,4 +139,7 @@ private:
     bool m_saving = false;
     bool m_inAutoSave = false;
     bool m_dropsAccepted = false;
+    bool m_offeringRecovery = false;
+    // A failing recovery file is told once, until writing works again.
+    bool m_toldJournalFailure = false;
 };
