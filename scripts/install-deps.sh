@@ -16,6 +16,7 @@ packages=(
   openssl xdg-utils desktop-file-utils
   libbenchmark-dev clang libclang-rt-14-dev
   libvips-dev libpixman-1-dev
+  xdotool python3
   libfontconfig-dev xvfb xauth fonts-dejavu-core
   xdotool python3
   libqt6svg6

@@ -12,6 +12,7 @@ namespace {
 const Topic kTopics[] = {
     {0,               "index.html",              nullptr},
     {MainWindow,      "window.html",             nullptr},
+    {RecoveryDialog,  "recovery.html",           nullptr},
     {ImageView,       "transcription-loop.html", "image"},
     {Editor,          "transcription-loop.html", "editor"},
     {Options,               "options.html",      nullptr},

@@ -12,6 +12,8 @@ namespace HelpContexts {
 // Help context numbers of the main window's parts.
 enum : int {
     MainWindow = 1,
+    // The recovery dialog sets this number itself (the text widgets cannot see this table).
+    RecoveryDialog = 130,
     ImageView = 110,
     Editor = 120,
     Options = 300,
