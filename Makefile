@@ -1,10 +1,10 @@
 # The README's two commands: `make run` and `make test`. Both install what is missing,
 # configure and build; everything else is CMake's and CTest's.
 #
-# `make test` runs the tests in $(BUILD), then builds the tests that need no widgets and the
-# fuzz targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer in $(SAN_BUILD),
-# runs those tests and each fuzz target for $(FUZZ_SECONDS) seconds; any sanitizer report
-# fails it. Both folders build incrementally.
+# `make test` runs the tests in $(BUILD). `make sanitize-test` builds the tests that need no
+# widgets and the fuzz targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer in
+# $(SAN_BUILD), runs those tests and each fuzz target for $(FUZZ_SECONDS) seconds; any
+# sanitizer report fails it. Both folders build incrementally.
 BUILD ?= build
 SAN_BUILD ?= $(BUILD)-san
 JOBS ?= $(shell nproc)
@@ -30,7 +30,6 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory sanitize-test
 
 sanitize-configure: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \

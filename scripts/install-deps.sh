@@ -18,7 +18,6 @@ packages=(
   libvips-dev libpixman-1-dev
   xdotool python3
   libfontconfig-dev xvfb xauth fonts-dejavu-core
-  xdotool python3
   libqt6svg6
 )
 if [ $# -gt 0 ]; then

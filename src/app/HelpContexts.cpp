@@ -22,7 +22,6 @@ const Topic kTopics[] = {
     {OptionsLanguage,       "options.html",      "language"},
     {OptionsAutocorrection, "options.html",      "autocorrection"},
     {OptionsPdf,            "options.html",      "pdf"},
-    {RecoveryDialog,  "recovery.html",           nullptr},
     {MenuToolBar,     "menus-and-keys.html",     nullptr},
     {FileMenu,        "menus-and-keys.html",     "file"},
     {EditMenu,        "menus-and-keys.html",     "edit"},

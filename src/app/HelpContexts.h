@@ -23,8 +23,6 @@ enum : int {
     OptionsLanguage = 340,
     OptionsAutocorrection = 350,
     OptionsPdf = 360,
-    // The recovery dialog sets this number itself (the text widgets cannot see this table).
-    RecoveryDialog = 130,
     MenuToolBar = 600,
     FileMenu = 610,
     EditMenu = 620,
