@@ -15,6 +15,13 @@ const Topic kTopics[] = {
     {RecoveryDialog,  "recovery.html",           nullptr},
     {ImageView,       "transcription-loop.html", "image"},
     {Editor,          "transcription-loop.html", "editor"},
+    {Options,               "options.html",      nullptr},
+    {OptionsGeneral,        "options.html",      "general"},
+    {OptionsImage,          "options.html",      "image"},
+    {OptionsAdvanced,       "options.html",      "advanced"},
+    {OptionsLanguage,       "options.html",      "language"},
+    {OptionsAutocorrection, "options.html",      "autocorrection"},
+    {OptionsPdf,            "options.html",      "pdf"},
     {MenuToolBar,     "menus-and-keys.html",     nullptr},
     {FileMenu,        "menus-and-keys.html",     "file"},
     {EditMenu,        "menus-and-keys.html",     "edit"},
@@ -26,6 +33,8 @@ const Topic kTopics[] = {
     {ImagePopups,     "image-adjustments.html",  "pop-ups"},
     {EditorPopup,     "typing-aids.html",        "pop-up"},
     {ToolBars,        "window.html",             "toolbars"},
+    {Projects,        "projects.html",           nullptr},
+    {ManageProjects,  "projects.html",           "manage"},
     {AutoReplaceList, "typing-aids.html",        "list"},
 };
 // clang-format on

@@ -16,6 +16,13 @@ enum : int {
     RecoveryDialog = 130,
     ImageView = 110,
     Editor = 120,
+    Options = 300,
+    OptionsGeneral = 310,
+    OptionsImage = 320,
+    OptionsAdvanced = 330,
+    OptionsLanguage = 340,
+    OptionsAutocorrection = 350,
+    OptionsPdf = 360,
     MenuToolBar = 600,
     FileMenu = 610,
     EditMenu = 620,
@@ -27,6 +34,8 @@ enum : int {
     ImagePopups = 690,
     EditorPopup = 695,
     ToolBars = 700,
+    Projects = 710,
+    ManageProjects = 900,
     AutoReplaceList = 1000,
 };
 

@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QFontComboBox>
-#include <QLabel>
 #include <QToolButton>
 
 #include "TCommandRegistry.h"
@@ -123,33 +122,8 @@ const TCommand kPending[] = {
      .caption = QT_TR_NOOP("Extra image window")},
 
     // Tools
-    {.name = "OptionsActn", .category = "MiscActions", .caption = QT_TR_NOOP("&Options..."),
-     .hint = QT_TR_NOOP("Options"), .shortcut = QKeySequence(Qt::Key_F11),
-     .icon = "preferences-system"},
     {.name = "DefaultFontActn", .category = "MiscActions", .caption = QT_TR_NOOP("Default &font..."),
      .hint = QT_TR_NOOP("Change default font"), .shortcut = QKeySequence(ctrl | Qt::Key_F7)},
-    {.name = "NewProjectActn", .category = "ProjectActions", .caption = QT_TR_NOOP("&New project..."),
-     .hint = QT_TR_NOOP("Make a new project using the current settings"),
-     .shortcut = QKeySequence(ctrl | alt | Qt::Key_N), .icon = "folder-new"},
-    {.name = "ManageProjectsActn", .category = "ProjectActions",
-     .caption = QT_TR_NOOP("&Manage projects..."),
-     .hint = QT_TR_NOOP("Manage projects (rename, delete, set sorted)"),
-     .shortcut = QKeySequence(ctrl | alt | Qt::Key_M), .icon = "document-properties"},
-    {.name = "actToggleProjectTimer", .category = "ProjectActions",
-     .caption = QT_TR_NOOP("Start/pause project timer"),
-     .hint = QT_TR_NOOP("Start or pause the project timer which measures the time spent on this "
-                        "project"),
-     .icon = "media-playback-start"},
-    {.name = "actStopProjectTimer", .category = "ProjectActions",
-     .caption = QT_TR_NOOP("Stop project timer"),
-     .hint = QT_TR_NOOP("This stops the project timer if it is running and resets the time spent "
-                        "working on this project to 0")},
-    {.name = "actResetProjectTimer", .category = "ProjectActions",
-     .caption = QT_TR_NOOP("Reset project timer"),
-     .hint = QT_TR_NOOP("Resets the time spent working on this project to 0")},
-    {.name = "actResumeTimerWhenTyping", .category = "ProjectActions",
-     .caption = QT_TR_NOOP("Resume timer when typing"),
-     .hint = QT_TR_NOOP("Resume manually paused timer when you start typing"), .checkable = true},
     {.name = "actSpecialCharsDlg", .category = "MiscActions",
      .caption = QT_TR_NOOP("Special characters...")},
 
@@ -210,15 +184,6 @@ const PendingWidget kPendingWidgets[] = {
      [](QWidget* p) { return button(p, nullptr, "format-fill-color"); }},
     {"TextColorButton", QT_TR_NOOP("Select textcolor"),
      [](QWidget* p) { return button(p, nullptr, "format-text-color"); }},
-    {"ProjectsCombo", QT_TR_NOOP("Current project (choose from the list to open another project)"),
-     [](QWidget* p) -> QWidget* {
-         auto* box = new QComboBox(p);
-         box->setMaxVisibleItems(20);
-         box->setMinimumContentsLength(16);
-         return box;
-     }},
-    {"lblTime", QT_TR_NOOP("hours:minutes:seconds worked on this project"),
-     [](QWidget* p) -> QWidget* { return new QLabel(QStringLiteral("0:00"), p); }},
 };
 
 }  // namespace

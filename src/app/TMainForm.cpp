@@ -5,12 +5,15 @@
 #include "EditorLinkAdapter.h"
 #include "GhostscriptLibrary.h"
 #include "HelpContexts.h"
+#include "LanguageCatalog.h"
+#include "MainFormHosts.h"
 #include "MainMenus.h"
 #include "PdfController.h"
 #include "PdfImageListAdapter.h"
 #include "PellAutoReplaceSql.h"
 #include "PellUtils.h"
 #include "PendingCommands.h"
+#include "SettingFollowers.h"
 #include "SettingsPdfLink.h"
 #include "TCommandRegistry.h"
 #include "TEditCommands.h"
@@ -22,6 +25,7 @@
 #include "TPellImgView.h"
 #include "TPellProgressDialog.h"
 #include "TPellRichEdit.h"
+#include "TProjects.h"
 #include "TServicesController.h"
 #include "TTextDocumentController.h"
 #include "TTypingController.h"
@@ -32,13 +36,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 
 namespace {
 
@@ -72,6 +79,9 @@ TMainForm::TMainForm(const IniLocation& location, const CommandLineOptions& opti
 TMainForm::~TMainForm() {
     FormDestroy();
     // The controllers hold the settings store; they go before it does.
+    delete m_followers;
+    delete m_optionsController;
+    delete m_projectsController;
     delete m_services;
     delete m_typing;
     delete m_pdf;
@@ -117,6 +127,8 @@ void TMainForm::FormCreate() {
     m_settings =
         std::make_unique<TSettingsManager>(&m_storage, m_editorLink.get(), m_imgView,
                                            std::move(store), QApplication::applicationDirPath());
+    // The project timer follows the store from the first load on.
+    m_projects = std::make_unique<TProjects>(*m_settings);
 
     if (loaded.status == IniFile::LoadStatus::Damaged ||
         loaded.status == IniFile::LoadStatus::Unreadable) {
@@ -167,6 +179,7 @@ void TMainForm::buildControllers() {
         this, *m_commands, HelpContexts::ManualFolder(QApplication::applicationDirPath()), this);
     connect(m_typing, &TTypingController::helpRequested, m_help, &THelpController::ShowHelpContext);
     buildServices();
+    buildProjectsAndOptions();
     m_commands->Register({.name = "FileCloseActn",
                           .category = "FileActions",
                           .caption = QT_TR_NOOP("E&xit"),
@@ -176,7 +189,49 @@ void TMainForm::buildControllers() {
     // What later work builds stands in the menus already, disabled.
     RegisterPendingCommands(*m_commands, this);
     buildMenus();
+    buildSettingFollowers();
     m_commands->UpdateWhenIdle();
+}
+
+void TMainForm::buildProjectsAndOptions() {
+    m_projectHost = std::make_unique<ProjectSwitchAdapter>(*this);
+    TProjectsController::Config config;
+    config.program = QApplication::applicationFilePath();
+    config.title = ApplicationTitle();
+    config.desktopFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    m_projectsController = new TProjectsController(*m_projects, *m_projectHost, config, this);
+    m_projectsController->RegisterCommands(*m_commands);
+    m_projectsController->WatchTyping(m_editor);
+    m_projectsController->LoadProjectsCombo();
+    connect(m_projectsController, &TProjectsController::helpRequested, m_help,
+            &THelpController::ShowHelpContext);
+
+    m_languages = std::make_unique<EnglishOnlyCatalog>();
+    m_optionsHost = std::make_unique<OptionsAdapter>(*this, *m_languages);
+    m_optionsController = new TOptionsController(*m_settings, *m_languages, *m_optionsHost,
+                                                 m_location.DataFolder, this);
+    m_optionsController->RegisterCommands(*m_commands);
+    connect(m_optionsController, &TOptionsController::helpRequested, m_help,
+            &THelpController::ShowHelpContext);
+}
+
+void TMainForm::buildSettingFollowers() {
+    m_followers = new SettingFollowers(*m_settings, this);
+    using S = SettingId;
+    m_followers->Follow({S::DoAutoSave, S::AutoSaveInterval},
+                        [this] { m_textDocument->UpdateAutoSave(); });
+    m_followers->Follow({S::ShowImageProgress}, [this] { m_imageNavigator->ApplySettings(); });
+    m_followers->Follow(
+        {S::DefVertScrollPos, S::AutoRotateImage, S::RememberPictSettings, S::AlternateLRRotation,
+         S::HorPositioning},
+        [this] { m_imageCommands->ApplySettings(); }, true);
+    m_followers->Follow({S::HorScrollEntirePict}, [this] {
+        if (!m_settings->HorScrollEntirePict())
+            m_imgView->SetHorOverSize(0);
+        m_imageCommands->UpdatePictSize(false);
+    });
+    m_followers->Follow(
+        {S::PdfResolution}, [this] { m_pdf->UpdatePdfResolution(); }, true);
 }
 
 void TMainForm::buildImageSide() {
@@ -202,9 +257,10 @@ void TMainForm::buildImageSide() {
             m_typing->InsertAutoTextOnNewImage();
     };
     hooks.recordCurrentLine = [this] { m_followTyping->RecordCurrentLine(); };
-    // Until then, a killed program still knows its last page and text.
+    // Until then, a killed program still knows its last page and text. A project being
+    // loaded keeps its stored places until it is shown whole.
     hooks.pageShown = [this] {
-        if (m_state.FStartUp)
+        if (m_state.FStartUp || m_state.FProjectLoading)
             return;
         m_settings->SaveSettings();
         m_storage.Flush();
@@ -333,6 +389,7 @@ void TMainForm::FormShow() {
     m_layout->actToggleViewToolbarsExecute(true);
     m_state.FUpdating = false;
     m_layout->UpdateWindowSizes(true);
+    m_projectsController->FormShown();
 
     if (m_settings->LoadFilesOnStartup() && !m_settings->PictFile().isEmpty()) {
         const auto loading = TFormState::Guard(m_state.FProjectLoading, true);
@@ -448,6 +505,10 @@ void TMainForm::FormDestroy() {
         m_layout->SavePanelPositions();
     m_settings->SaveProjectSettings(true);
     savePlacement();
+    emit settingsSaved(FlushSettings());
+}
+
+bool TMainForm::FlushSettings() {
     QString error;
     const bool ok = m_storage.Flush(&error);
     if (!ok) {
@@ -456,12 +517,21 @@ void TMainForm::FormDestroy() {
             tr("The settings could not be saved to\n%1\n\n%2").arg(m_storage.FileName(), error),
             tr("Quillan"), QMessageBox::Warning);
     }
-    emit settingsSaved(ok);
+    return ok;
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     // Hints (tool tips) follow the ShowHints setting.
-    if (event->type() == QEvent::ToolTip && m_settings && !m_settings->ShowHints())
-        return true;
+    if (event->type() == QEvent::ToolTip && m_settings) {
+        if (!m_settings->ShowHints())
+            return true;
+        // Shown for as long as the settings say, rather than Qt's own guess from its length.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && !widget->toolTip().isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(),
+                               widget, {}, m_settings->HintHideInterval());
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }

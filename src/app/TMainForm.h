@@ -21,6 +21,13 @@ class QSessionManager;
 class QTextEdit;
 class EditorLinkAdapter;
 class GhostscriptLibrary;
+class LanguageCatalog;
+class OptionsAdapter;
+class ProjectSwitchAdapter;
+class SettingFollowers;
+class TOptionsController;
+class TProjects;
+class TProjectsController;
 class PdfController;
 class PdfImageListAdapter;
 class SettingsPdfLink;
@@ -76,6 +83,10 @@ public:
     THelpController* Help() const { return m_help; }
     // The update check, the about box, the error report's view of the program.
     TServicesController* Services() const { return m_services; }
+    // Projects: the store's side, and the tool bar, the switch and the timer's display.
+    TProjects* Projects() const { return m_projects.get(); }
+    TProjectsController* ProjectsController() const { return m_projectsController; }
+    TOptionsController* Options() const { return m_optionsController; }
     const TFileFormatList& FileFormats() const { return m_formats; }
     const IniLocation& Location() const { return m_location; }
     int DetailLevel() const { return m_options.DetailLevel; }
@@ -85,6 +96,8 @@ public:
 
     // Copies the image settings into the view and its boxes (start-up, options dialog).
     void ApplyImageSettings();
+    // Writes the settings file; a failure is told to the user.
+    bool FlushSettings();
 
     // The close decision, also asked when the desktop session ends: false keeps the window.
     bool FormCloseQuery();
@@ -123,6 +136,8 @@ private:
     void buildPdfController();
     void buildTypingController();
     void buildServices();
+    void buildProjectsAndOptions();
+    void buildSettingFollowers();
     void buildMenus();
     void restorePlacement();
     void savePlacement();
@@ -163,6 +178,13 @@ private:
     std::unique_ptr<PdfImageListAdapter> m_pdfImageList;
     PdfController* m_pdf = nullptr;
     TServicesController* m_services = nullptr;
+    std::unique_ptr<TProjects> m_projects;
+    std::unique_ptr<ProjectSwitchAdapter> m_projectHost;
+    std::unique_ptr<LanguageCatalog> m_languages;
+    std::unique_ptr<OptionsAdapter> m_optionsHost;
+    TProjectsController* m_projectsController = nullptr;
+    TOptionsController* m_optionsController = nullptr;
+    SettingFollowers* m_followers = nullptr;
     std::unique_ptr<X11ScrollLock> m_scrollLock;
 
     bool m_shown = false;

@@ -53,9 +53,9 @@ void TProjects::NewProject(const QString& ANewProject) {
     const int jpegQuality = s.JpegQuality();
     const bool deleteAfterLast = s.DeleteAfterLastImage();
     const bool deleteAfterDirChange = s.DeleteAfterDirectoryChange();
-    // The time running in the project left behind is its own, not the new one's.
-    if (TimerRunning())
-        UpdateProjectTimeSpent();
+    // The scope left behind keeps where the user was (caret, page, image position and
+    // adjustments) and its running time, so that coming back to it finds it as it was.
+    s.SaveProjectSettings(true);
 
     s.AddToProjectsList(ANewProject);
     s.AdoptProjectName(ANewProject);

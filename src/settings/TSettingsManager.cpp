@@ -206,6 +206,8 @@ void TSettingsManager::SetValue(SettingId id, const QVariant& requested) {
     }
     if (id == SettingId::AutoReplace && m_autoReplace)
         m_autoReplace->SetActive(value.toBool());
+    if (id == SettingId::ResetUsageCount && m_autoReplace)
+        m_autoReplace->SetResetCountWhenChanging(value.toBool());
     if (id == SettingId::SortProjects) {
         m_projectsSorted = value.toBool();
         if (m_projectsSorted)

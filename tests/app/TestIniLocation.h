@@ -5,6 +5,7 @@
 #include "QuilIniConverter.h"
 
 #include <QDir>
+#include <QFile>
 
 inline IniLocation LocateTestIni(const QString& root) {
     IniLocatorInput in;
@@ -13,4 +14,18 @@ inline IniLocation LocateTestIni(const QString& root) {
     in.language = "en";
     const IniLocatorResult r = LocateIniFile(in);
     return r.ok ? r.location : IniLocation{};
+}
+
+// A settings file of its own in `configFolder`, with `extra` lines appended to what a first
+// start writes.
+inline IniLocation LocateTestIni(const QString& configFolder, const QString& programFolder,
+                                 const QByteArray& extra) {
+    IniLocatorInput in;
+    in.appDataFolder = configFolder;
+    in.programFolder = programFolder;
+    const IniLocatorResult r = LocateIniFile(in);
+    QFile f(r.location.IniFilePath);
+    f.open(QIODevice::Append);
+    f.write(extra);
+    return r.location;
 }

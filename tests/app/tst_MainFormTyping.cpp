@@ -4,6 +4,7 @@
 #include "PellAutoReplaceBase.h"
 #include "QuilIniConverter.h"
 #include "TMainForm.h"
+#include "TestIniLocation.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,14 +23,8 @@ private:
 
     // Each window gets a settings file of its own.
     IniLocation locate(const QByteArray& extra) {
-        IniLocatorInput in;
-        in.appDataFolder = m_dir.filePath(QString("config%1").arg(++m_configs));
-        in.programFolder = m_dir.filePath("program");
-        const IniLocatorResult r = LocateIniFile(in);
-        QFile f(r.location.IniFilePath);
-        f.open(QIODevice::Append);
-        f.write(extra);
-        return r.location;
+        return LocateTestIni(m_dir.filePath(QString("config%1").arg(++m_configs)),
+                             m_dir.filePath("program"), extra);
     }
 
     // A window with an autoreplacement database holding teh -> the and quick text 1.

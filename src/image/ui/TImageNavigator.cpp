@@ -387,8 +387,12 @@ void TImageNavigator::PictFileComboClick(int index) {
 void TImageNavigator::FileCloseImageFileActnExecute() {
     m_lastPictPath = QFileInfo(m_settings->PictFile()).absolutePath();
     m_adjustments.SaveImageHighlighterSettings();
-    m_view->Clear();
     m_settings->SetPictFile(QString());
+    ClearShownImage();
+}
+
+void TImageNavigator::ClearShownImage() {
+    m_view->Clear();
     m_view->UpdateImageSettings(false);
     m_adjustments.UpdatePictSettings();
     m_files.clear();

@@ -68,6 +68,9 @@ public:
     void PictFileComboClick(int index);
     void SwitchLeftRightPage();
     void FileCloseImageFileActnExecute();
+    // Empties the view and the list, leaving the settings as they are (a project whose image
+    // could not be shown keeps its name).
+    void ClearShownImage();
     const QStringList& Files() const { return m_files; }
     // The entry of the image shown.
     QString ShownEntry() const;
