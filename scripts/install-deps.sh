@@ -13,7 +13,7 @@ packages=(
   libreoffice-writer-nogui
   libsane-dev libsane1
   gettext libicu-dev libx11-dev libdw-dev
-  openssl xdg-utils desktop-file-utils
+  openssl xdg-utils desktop-file-utils libglib2.0-bin
   libbenchmark-dev clang libclang-rt-14-dev
   libvips-dev libpixman-1-dev
   xdotool python3

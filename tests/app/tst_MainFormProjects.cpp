@@ -13,6 +13,7 @@
 #include "TImageCommands.h"
 #include "TImageNavigator.h"
 #include "TMainForm.h"
+#include "TManageProjectsForm.h"
 #include "TOptionsController.h"
 #include "TOptionsForm.h"
 #include "TPellImgView.h"
@@ -23,12 +24,14 @@
 #include "TestIniLocation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -284,6 +287,32 @@ private slots:
         QCOMPARE(w->GlobalSettings()->ProjectName(), QString("abc"));
         QCOMPARE(projectsCombo(*w)->currentText(), QString("abc"));
         QCOMPARE(w->GlobalSettings()->InsertFileDefinition(), QString("abc-text"));
+    }
+
+    // The manage-projects command opens its dialog over the window; what is changed there
+    // (sorting, a rename) shows in the project box once it closes.
+    void manageProjectsChangesShowInTheProjectBox() {
+        auto w =
+            window(locate("[TMainForm\\Projects]\nCount=3\nItem0=Zeeland\nItem1=Antwerp\n"
+                          "Item2=Maas\n"));
+        bool seen = false;
+        QTimer::singleShot(50, this, [&] {
+            auto* dialog = qobject_cast<TManageProjectsForm*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            seen = true;
+            dialog->SortedCheck->click();
+            dialog->ProjectsListBox->setCurrentRow(0);
+            InputDialogAnswerer name({"Aachen"});
+            dialog->RenameBtnClick();
+            dialog->CloseBtn->click();
+        });
+        w->Commands()->Action("ManageProjectsActn")->trigger();
+        QVERIFY(seen);
+        QStringList entries;
+        for (int i = 0; i < projectsCombo(*w)->count(); ++i)
+            entries << projectsCombo(*w)->itemText(i);
+        QCOMPARE(entries, (QStringList{"(none)", "Aachen", "Maas", "Zeeland"}));
+        QVERIFY(w->GlobalSettings()->SortProjects());
     }
 
     // The timer with a clock the test moves: it counts while running, stops counting when

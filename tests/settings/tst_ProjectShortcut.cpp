@@ -1,8 +1,10 @@
 // A project's desktop shortcut: the file passes desktop-file-validate, is executable, and its
 // Exec line, read as the Desktop Entry specification says, starts the program with
-// "-p<project>" for names with blanks, quotes, "%", "$" and backslashes alike.
+// "-p<project>" for names with blanks, quotes, "%", "$" and backslashes alike, also when a
+// desktop launcher starts it.
 #include "ProjectShortcut.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -109,6 +111,36 @@ private slots:
         QVERIFY(check.waitForFinished());
         const QString output = check.readAllStandardOutput() + check.readAllStandardError();
         QVERIFY2(check.exitCode() == 0 && !output.contains("error"), qPrintable(output));
+    }
+
+    // A real launcher (GLib's, as desktops use it) starts the program of the shortcut with
+    // exactly "-p<project>": a stand-in program records the arguments it was given. (GLib
+    // looks for the program before it undoes "%%", so only the project's name has a "%".)
+    void aDesktopLauncherStartsTheProgramWithTheProject() {
+        const QString gio = QStandardPaths::findExecutable("gio");
+        QVERIFY2(!gio.isEmpty(), "gio is missing (libglib2.0-bin)");
+        QDir(m_dir.path()).mkpath("My \"odd\" folder");
+        const QString program = m_dir.filePath("My \"odd\" folder/quillan");
+        const QString record = m_dir.filePath("arguments.txt");
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" '" +
+                     record.toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+
+        const QString project = "Brieven \"Jan\" 50% 'oud' $HOME";
+        ProjectShortcut::Entry e{program, project, "Quillan", "Quillan - Project", {}};
+        const ProjectShortcut::Result r = ProjectShortcut::Write(m_dir.path(), e);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QProcess launcher;
+        launcher.start(gio, {"launch", r.fileName});
+        QVERIFY(launcher.waitForFinished());
+        QVERIFY2(launcher.exitCode() == 0, launcher.readAllStandardError().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+        QFile got(record);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(got.readAll()), "-p" + project + "\n");
     }
 
     void aShortcutThatCannotBeWrittenSaysWhy() {
