@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev
   libjpeg62-turbo-dev libtiff-dev libpng-dev libdeflate-dev libgif-dev libexif-dev
   libgs-dev ghostscript
+  libreoffice-writer-nogui
   libsane-dev libsane1
   gettext libicu-dev libx11-dev libdw-dev
   openssl xdg-utils desktop-file-utils

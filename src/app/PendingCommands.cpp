@@ -20,10 +20,6 @@ constexpr auto shift = Qt::SHIFT;
 // clang-format off
 const TCommand kPending[] = {
     // File
-    {.name = "ImportFileActn", .category = "FileActions", .caption = QT_TR_NOOP("Import textfile..."),
-     .hint = QT_TR_NOOP("Import a textfile using the Microsoft Office import/export filters")},
-    {.name = "ExportFileActn", .category = "FileActions", .caption = QT_TR_NOOP("Export textfile..."),
-     .hint = QT_TR_NOOP("Export a textfile using the Microsoft Office import/export filters")},
     {.name = "GetTwainImage", .category = "FileActions", .caption = QT_TR_NOOP("Ac&quire image..."),
      .icon = "scanner"},
     {.name = "GetTwainSource", .category = "FileActions", .caption = QT_TR_NOOP("Select Twain source...")},

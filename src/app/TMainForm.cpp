@@ -19,6 +19,7 @@
 #include "TImageCommands.h"
 #include "TImageMouseTools.h"
 #include "TImageNavigator.h"
+#include "TImportExportCommands.h"
 #include "TPellImgView.h"
 #include "TPellProgressDialog.h"
 #include "TPellRichEdit.h"
@@ -80,6 +81,7 @@ TMainForm::~TMainForm() {
     delete m_imageNavigator;
     delete m_imageCommands;
     delete m_editCommands;
+    delete m_importExport;
     delete m_textDocument;
 }
 
@@ -159,6 +161,9 @@ void TMainForm::buildControllers() {
     m_textDocument = new TTextDocumentController(m_editor, m_settings.get(), &m_storage,
                                                  static_cast<TextDocumentHost*>(this), this);
     m_textDocument->RegisterCommands(*m_commands);
+    m_importExport =
+        new TImportExportCommands(m_editor, m_textDocument, m_settings.get(), this, this);
+    m_importExport->RegisterCommands(*m_commands);
     m_editCommands = new TEditCommands(m_editor, *m_commands, this);
     buildImageSide();
     buildPdfController();

@@ -31,6 +31,7 @@ class THelpController;
 class TImageCommands;
 class TImageMouseTools;
 class TImageNavigator;
+class TImportExportCommands;
 class TMainMenus;
 class TPellImgView;
 class TPellRichEdit;
@@ -61,6 +62,8 @@ public:
     TFormState& State() { return m_state; }
     // The file the text belongs to: loading, pairing, saving, recent files, autosave.
     TTextDocumentController* TextDocument() const { return m_textDocument; }
+    // "Import textfile..." and "Export textfile...".
+    TImportExportCommands* ImportExport() const { return m_importExport; }
     // The image view; the image list with its navigation; the image commands and boxes.
     TPellImgView* ImgView() const { return m_imgView; }
     TImageNavigator* ImageNavigator() const { return m_imageNavigator; }
@@ -153,6 +156,7 @@ private:
     THelpController* m_help = nullptr;
     TTextDocumentController* m_textDocument = nullptr;
     TEditCommands* m_editCommands = nullptr;
+    TImportExportCommands* m_importExport = nullptr;
     TImageCommands* m_imageCommands = nullptr;
     TImageNavigator* m_imageNavigator = nullptr;
     TFollowTypingFilter* m_followTyping = nullptr;

@@ -31,8 +31,8 @@ TConvertResult TPlainTextConverter::Read(const QByteArray& data, QTextDocument* 
     return {true, {}};
 }
 
-QByteArray TPlainTextConverter::Write(const QTextDocument* doc) const {
+TWriteResult TPlainTextConverter::Write(const QTextDocument* doc) const {
     QString text = doc->toPlainText();
     text.remove(QChar::ObjectReplacementCharacter);
-    return text.toUtf8();
+    return {true, text.toUtf8(), {}};
 }

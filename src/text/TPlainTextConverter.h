@@ -10,5 +10,5 @@ public:
     QStringList Extensions() const override { return {QStringLiteral("txt")}; }
     bool IsFormat(const QByteArray&) const override { return true; }
     TConvertResult Read(const QByteArray& data, QTextDocument* doc) const override;
-    QByteArray Write(const QTextDocument* doc) const override;
+    TWriteResult Write(const QTextDocument* doc) const override;
 };

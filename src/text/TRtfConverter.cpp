@@ -13,6 +13,6 @@ TConvertResult TRtfConverter::Read(const QByteArray& data, QTextDocument* doc) c
     return {result.Ok, result.Error};
 }
 
-QByteArray TRtfConverter::Write(const QTextDocument* doc) const {
-    return RtfWriter::Write(doc);
+TWriteResult TRtfConverter::Write(const QTextDocument* doc) const {
+    return {true, RtfWriter::Write(doc), {}};
 }

@@ -9,5 +9,5 @@ public:
     QStringList Extensions() const override { return {QStringLiteral("rtf")}; }
     bool IsFormat(const QByteArray& head) const override;
     TConvertResult Read(const QByteArray& data, QTextDocument* doc) const override;
-    QByteArray Write(const QTextDocument* doc) const override;
+    TWriteResult Write(const QTextDocument* doc) const override;
 };

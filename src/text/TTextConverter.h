@@ -15,6 +15,13 @@ struct TConvertResult {
     QString Error;  // translated; empty when Ok
 };
 
+// The bytes of a file written in a converter's format; on failure nothing may be written.
+struct TWriteResult {
+    bool Ok = false;
+    QByteArray Data;
+    QString Error;  // translated; empty when Ok
+};
+
 class TTextConverter {
 public:
     virtual ~TTextConverter() = default;
@@ -30,7 +37,7 @@ public:
 
     // On failure doc is left as it was.
     virtual TConvertResult Read(const QByteArray& data, QTextDocument* doc) const = 0;
-    virtual QByteArray Write(const QTextDocument* doc) const = 0;
+    virtual TWriteResult Write(const QTextDocument* doc) const = 0;
 
     bool Handles(TConverterKind kind) const {
         return kind == TConverterKind::Import ? CanImport() : CanExport();

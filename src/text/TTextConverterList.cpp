@@ -5,9 +5,19 @@
 #include "TRtfConverter.h"
 #include "TextFileNames.h"
 
-TTextConverterList::TTextConverterList() {
+TTextConverterList::TTextConverterList() : TTextConverterList(OfficeConversion::FindSoffice()) {}
+
+TTextConverterList::TTextConverterList(const QString& soffice) {
     m_converters.push_back(std::make_unique<TRtfConverter>());
     m_converters.push_back(std::make_unique<TPlainTextConverter>());
+    if (soffice.isEmpty())
+        return;
+    for (const TOfficeFormat& format : TOfficeConverter::ImportFormats())
+        m_converters.push_back(
+            std::make_unique<TOfficeConverter>(format, TConverterKind::Import, soffice, &m_runner));
+    for (const TOfficeFormat& format : TOfficeConverter::ExportFormats())
+        m_converters.push_back(
+            std::make_unique<TOfficeConverter>(format, TConverterKind::Export, soffice, &m_runner));
 }
 
 const TTextConverter* TTextConverterList::At(int index) const {
@@ -35,11 +45,18 @@ const TTextConverter* TTextConverterList::Choose(const QString& fileName, TConve
     return Default();
 }
 
+std::vector<int> TTextConverterList::Entries(TConverterKind kind) const {
+    std::vector<int> entries;
+    for (int i = 0; i < Count(); ++i) {
+        if (m_converters[static_cast<std::size_t>(i)]->Handles(kind))
+            entries.push_back(i);
+    }
+    return entries;
+}
+
 QString TTextConverterList::Filter(TConverterKind kind) const {
     QStringList entries;
-    for (const auto& converter : m_converters) {
-        if (converter->Handles(kind))
-            entries.append(converter->FilterEntry());
-    }
+    for (int index : Entries(kind))
+        entries.append(At(index)->FilterEntry());
     return entries.join(QLatin1Char('|'));
 }

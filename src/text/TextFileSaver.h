@@ -9,7 +9,8 @@
 class TTextFileLock;
 
 struct TextSaveResult {
-    enum Status { Saved, BackupFailed, CreateFailed };
+    // ConvertFailed: the text could not be put into the file's format; nothing was written.
+    enum Status { Saved, BackupFailed, CreateFailed, ConvertFailed };
     Status Result = Saved;
     QString Detail;      // the system's reason, as the system words it
     bool InUse = false;  // the file or its backup is held by another program

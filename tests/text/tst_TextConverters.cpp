@@ -42,7 +42,7 @@ void tst_TextConverters::choose() {
     QFETCH(QByteArray, head);
     QFETCH(int, exportIndex);
     QFETCH(QString, chosen);
-    TTextConverterList list;
+    const TTextConverterList list{QString()};
     const TTextConverter* c = list.Choose(
         file, exporting ? TConverterKind::Export : TConverterKind::Import, head, exportIndex);
     QVERIFY(c);
@@ -50,7 +50,7 @@ void tst_TextConverters::choose() {
 }
 
 void tst_TextConverters::filters() {
-    TTextConverterList list;
+    const TTextConverterList list{QString()};
     QCOMPARE(list.Filter(TConverterKind::Import),
              QStringLiteral("Rich Text Format (*.rtf)|*.rtf|Plain text (*.txt)|*.txt"));
 }
@@ -71,7 +71,7 @@ void tst_TextConverters::plainTextEncodings() {
     QTextDocument doc;
     QVERIFY(plain.Read(data, &doc).Ok);
     QCOMPARE(doc.toPlainText(), text);
-    QCOMPARE(plain.Write(&doc), text.toUtf8());
+    QCOMPARE(plain.Write(&doc).Data, text.toUtf8());
 }
 
 QTEST_GUILESS_MAIN(tst_TextConverters)

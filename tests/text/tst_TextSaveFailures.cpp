@@ -6,6 +6,7 @@
 // of this test's own (a user namespace makes that possible without privileges); the
 // capabilities are then dropped, so that folder permissions hold even for root. Where the
 // system allows no namespaces, those cases are skipped.
+#include "EffectiveCapabilities.h"
 #include "FileDialogAnswerer.h"
 #include "MessageBoxAnswerer.h"
 #include "QuilIniConverter.h"
@@ -87,18 +88,6 @@ void prepareFailingFolders() {
     if (fd >= 0)
         ::close(fd);
     g_folders.mounted = true;
-}
-
-// Without effective capabilities root too meets the folders' permissions; the permitted
-// ones stay, to clean up at the end.
-void setEffectiveCapabilities(bool on) {
-    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    if (::syscall(SYS_capget, &header, data) != 0)
-        return;
-    for (auto& set : data)
-        set.effective = on ? set.permitted : 0;
-    ::syscall(SYS_capset, &header, data);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Loading and saving the editor's document through the converters.
 #include "TPellRichEdit.h"
 
+#include "ConversionProgress.h"
+
 #include <QKeyEvent>
 #include <QTextList>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTextDocument>
 
 TPellRichEdit::TPellRichEdit(QWidget* parent) : QTextEdit(parent) {
@@ -16,6 +20,9 @@ TPellRichEdit::TPellRichEdit(QWidget* parent) : QTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // No maximum block count: setting one, even 0, switches undo off for good.
     document()->setUndoRedoEnabled(true);
+    // The word-processor formats wait for LibreOffice under a progress dialog.
+    m_converters.SetConversionRunner(
+        [this](const TOfficeConversionJob& job) { return ConversionProgress::Run(window(), job); });
 }
 
 void TPellRichEdit::SetExportExtension(int index) {
@@ -69,10 +76,28 @@ TConvertResult TPellRichEdit::LoadFromFile(const QString& fileName, bool plainTe
     return result;
 }
 
-TextSaveResult TPellRichEdit::SaveToFile(const QString& fileName, bool makeBackup) {
+TextSaveResult TPellRichEdit::writeThrough(const QString& fileName, bool makeBackup,
+                                           TTextFileLock* lock) {
     const TTextConverter* converter = GetConverter(fileName, TConverterKind::Export);
-    const QByteArray data = converter->Write(document());
-    return TextFileSaver::Save(fileName, data, makeBackup, &m_lock);
+    const TWriteResult written = converter->Write(document());
+    if (!written.Ok)
+        return {TextSaveResult::ConvertFailed, written.Error};
+    return TextFileSaver::Save(fileName, written.Data, makeBackup, lock);
+}
+
+TextSaveResult TPellRichEdit::SaveToFile(const QString& fileName, bool makeBackup) {
+    return writeThrough(fileName, makeBackup, &m_lock);
+}
+
+TextSaveResult TPellRichEdit::ExportToFile(const QString& fileName, bool adopt) {
+    // A conversion takes seconds: a folder that refuses new files is told at once.
+    {
+        QTemporaryFile probe(QFileInfo(fileName).absolutePath() +
+                             QStringLiteral("/.quillan-export-XXXXXX"));
+        if (!probe.open())
+            return {TextSaveResult::CreateFailed, probe.errorString()};
+    }
+    return writeThrough(fileName, false, adopt || m_lock.Holds(fileName) ? &m_lock : nullptr);
 }
 
 bool TPellRichEdit::Modified() const {

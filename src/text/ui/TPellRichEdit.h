@@ -14,6 +14,7 @@ public:
     explicit TPellRichEdit(QWidget* parent = nullptr);
 
     const TTextConverterList& Converters() const { return m_converters; }
+    TTextConverterList& Converters() { return m_converters; }
 
     // Index of the converter for the next write, -1 for the choice by extension; values
     // outside the list store -1.
@@ -40,6 +41,12 @@ public:
                             bool plainTextFallback = false, bool* readAsPlain = nullptr) const;
     // Writes through the export converter, safely; the lock then holds the new file.
     TextSaveResult SaveToFile(const QString& fileName, bool makeBackup);
+    // Writes a copy of the text through the export converter (ExportExtension, else the
+    // extension), without a backup. The editor's lock moves to the new file only with
+    // `adopt` (the text becomes that file); exporting to the held file keeps it. A folder
+    // that takes no new file is found before any conversion is run, and a failed conversion
+    // writes nothing.
+    TextSaveResult ExportToFile(const QString& fileName, bool adopt);
     // Lets go of the held file (a new text, or a text bound to a file not yet written).
     void ReleaseFile() { m_lock.Release(); }
     QString HeldFile() const { return m_lock.HeldFile(); }
@@ -56,6 +63,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    TextSaveResult writeThrough(const QString& fileName, bool makeBackup, TTextFileLock* lock);
+
     TTextConverterList m_converters;
     TTextFileLock m_lock;
     int m_exportExtension = -1;

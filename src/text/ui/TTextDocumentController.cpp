@@ -354,7 +354,7 @@ bool TTextDocumentController::DoActualTextSave() {
              tr("Error making backup"));
         return false;
     }
-    if (result.Result == TextSaveResult::CreateFailed) {
+    if (!result.Ok()) {
         warn(tr("Couldn't save file %1.\n%2").arg(file, saveFailureReason(result)),
              tr("Error saving file"));
         return false;
@@ -428,6 +428,15 @@ bool TTextDocumentController::DoSaveAs() {
     const bool ok = DoActualTextSave();
     UpdateCaption();
     return ok;
+}
+
+void TTextDocumentController::AdoptSavedFile(const QString& fileName) {
+    m_keepOriginalOf.clear();
+    m_settings->SetEditFile(fileName);
+    NewFile = false;
+    m_editor->SetModified(false);
+    addRecent(fileName);
+    UpdateCaption();
 }
 
 void TTextDocumentController::UpdateCaption() {

@@ -55,6 +55,9 @@ public:
     bool DoTextSave();
     bool DoActualTextSave();
     bool DoSaveAs();
+    // The text now belongs to a file just written with its content (an RTF export): its
+    // name, no longer modified, listed under "&Reopen".
+    void AdoptSavedFile(const QString& fileName);
     void UpdateCaption();
     void EditorChange();
 

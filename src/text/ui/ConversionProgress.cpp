@@ -1,0 +1,39 @@
+// A conversion on a worker thread under a progress dialog.
+#include "ConversionProgress.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+TOfficeConversionResult ConversionProgress::Run(QWidget* owner, const TOfficeConversionJob& job) {
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto result = std::make_shared<TOfficeConversionResult>();
+    QThread* worker = QThread::create(
+        [job, cancel, result] { *result = OfficeConversion::Run(job, cancel.get()); });
+
+    QProgressDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("ConversionProgress"));
+    dialog.setWindowTitle(QApplication::translate("ConversionProgress", "Converting"));
+    dialog.setLabelText(
+        QApplication::translate("ConversionProgress", "LibreOffice is converting the text..."));
+    dialog.setRange(0, 0);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(700);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    QObject::connect(&dialog, &QProgressDialog::canceled, [cancel] { *cancel = true; });
+
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    // The dialog appears by itself after its minimum duration while the loop runs.
+    dialog.setValue(0);
+    if (!worker->isFinished())
+        loop.exec();
+    worker->wait();
+    delete worker;
+    return *result;
+}
