@@ -19,10 +19,12 @@
 #include "TImageCommands.h"
 #include "TImageMouseTools.h"
 #include "TImageNavigator.h"
+#include "TImageSelectionCommands.h"
 #include "TImportExportCommands.h"
 #include "TPellImgView.h"
 #include "TPellProgressDialog.h"
 #include "TPellRichEdit.h"
+#include "TScannerController.h"
 #include "TServicesController.h"
 #include "TTextDocumentController.h"
 #include "TTypingController.h"
@@ -33,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
@@ -76,6 +79,8 @@ TMainForm::~TMainForm() {
     delete m_services;
     delete m_typing;
     delete m_pdf;
+    delete m_scanner;
+    delete m_imageSelection;
     delete m_mouseTools;
     delete m_followTyping;
     delete m_imageNavigator;
@@ -220,6 +225,21 @@ void TMainForm::buildImageSide() {
         new TFollowTypingFilter(m_editor, m_imgView, *m_settings, m_state, *m_commands, this);
     m_mouseTools = new TImageMouseTools(m_imgView, *m_settings, m_state, *m_commands,
                                         *m_imageCommands, m_editor, this);
+    m_imageSelection = new TImageSelectionCommands(m_imgView, m_settings.get(), &m_storage,
+                                                   m_formats, m_state, *m_commands, m_editor, this);
+    TScanHost scan;
+    scan.showScan = [this](const QImage& page) { m_imgView->LoadImageFromPicture(page); };
+    scan.shownBitmap = [this] { return m_imgView->Bitmap(); };
+    scan.currentImage = [this] { return m_settings->PictFile(); };
+    scan.useSavedFile = [this](const QString& file) {
+        m_settings->SetPictFile(file);
+        m_imageNavigator->FillPictList(QFileInfo(file).absolutePath());
+    };
+    m_scanner = new TScannerController(std::move(scan), *m_commands, this);
+    m_editCommands->SetOtherCopySource(
+        {.active = [this] { return m_imageSelection->CopyServesSelection(); },
+         .available = [this] { return m_imgView->SelectionActive(); },
+         .copy = [this] { m_imgView->CopyToClipboard(); }});
 }
 
 void TMainForm::buildPdfController() {

@@ -31,10 +31,12 @@ class THelpController;
 class TImageCommands;
 class TImageMouseTools;
 class TImageNavigator;
+class TImageSelectionCommands;
 class TImportExportCommands;
 class TMainMenus;
 class TPellImgView;
 class TPellRichEdit;
+class TScannerController;
 class TServicesController;
 class TTextDocumentController;
 class TTypingController;
@@ -69,6 +71,10 @@ public:
     TImageNavigator* ImageNavigator() const { return m_imageNavigator; }
     TImageCommands* ImageCommands() const { return m_imageCommands; }
     TFollowTypingFilter* FollowTyping() const { return m_followTyping; }
+    // The image selection's commands and the extra image window.
+    TImageSelectionCommands* ImageSelection() const { return m_imageSelection; }
+    // Scanning a page into the image folder.
+    TScannerController* Scanner() const { return m_scanner; }
     // PDF documents in the image list, their pages rendered in the background.
     PdfController* Pdf() const { return m_pdf; }
     // The typing aids: corrections while typing, quick texts, autotext, replacement list.
@@ -161,6 +167,8 @@ private:
     TImageNavigator* m_imageNavigator = nullptr;
     TFollowTypingFilter* m_followTyping = nullptr;
     TImageMouseTools* m_mouseTools = nullptr;
+    TImageSelectionCommands* m_imageSelection = nullptr;
+    TScannerController* m_scanner = nullptr;
     TTypingController* m_typing = nullptr;
     std::unique_ptr<GhostscriptLibrary> m_ghostscript;
     std::unique_ptr<SettingsPdfLink> m_pdfSettings;

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -21,7 +22,6 @@ TOfficeConversionResult ConversionProgress::Run(QWidget* owner, const TOfficeCon
         QApplication::translate("ConversionProgress", "LibreOffice is converting the text..."));
     dialog.setRange(0, 0);
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setMinimumDuration(700);
     dialog.setAutoReset(false);
     dialog.setAutoClose(false);
     QObject::connect(&dialog, &QProgressDialog::canceled, [cancel] { *cancel = true; });
@@ -29,8 +29,8 @@ TOfficeConversionResult ConversionProgress::Run(QWidget* owner, const TOfficeCon
     QEventLoop loop;
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
-    // The dialog appears by itself after its minimum duration while the loop runs.
-    dialog.setValue(0);
+    // Quick conversions end before the dialog shows.
+    QTimer::singleShot(700, &dialog, &QProgressDialog::show);
     if (!worker->isFinished())
         loop.exec();
     worker->wait();
