@@ -18,18 +18,8 @@ constexpr auto shift = Qt::SHIFT;
 
 // clang-format off
 const TCommand kPending[] = {
-    // File
-    {.name = "GetTwainImage", .category = "FileActions", .caption = QT_TR_NOOP("Ac&quire image..."),
-     .icon = "scanner"},
-    {.name = "GetTwainSource", .category = "FileActions", .caption = QT_TR_NOOP("Select Twain source...")},
-
     // Edit
     {.name = "actEditPasteSpecial", .category = "Edit", .caption = QT_TR_NOOP("Paste special...")},
-    {.name = "actPasteImgSelection", .category = "Edit", .caption = QT_TR_NOOP("Insert image selection"),
-     .hint = QT_TR_NOOP("Insert selected portion of image into the editor")},
-    {.name = "actCopyImage2Editor", .category = "Edit", .caption = QT_TR_NOOP("Insert image into editor"),
-     .hint = QT_TR_NOOP("Inserts the current image into the editor"), .enabled = false,
-     .visible = false},
 
     // Text
     {.name = "FindTextActn", .category = "EditActions", .caption = QT_TR_NOOP("&Find..."),
@@ -103,19 +93,9 @@ const TCommand kPending[] = {
     {.name = "LoRomanActn", .category = "NumberingStyles", .caption = QT_TR_NOOP("i, ii, ii, ...")},
     {.name = "UpRomanActn", .category = "NumberingStyles", .caption = QT_TR_NOOP("I, II, III, ...")},
 
-    // Image: selections and the extra image window
-    {.name = "actSelectMode", .category = "PictActns",
-     .caption = QT_TR_NOOP("Select part of image with mouse"),
-     .hint = QT_TR_NOOP("Use mouse to select part of the image"), .groupIndex = 90,
-     .icon = "edit-select"},
-    {.name = "actCopySelectionToWindow", .category = "PictActns",
-     .caption = QT_TR_NOOP("Copy selection to separate window")},
-
     // View
     {.name = "actShowEditorRuler", .category = "ViewActions", .caption = QT_TR_NOOP("Show/Hide Ruler"),
      .shortcut = QKeySequence(ctrl | alt | Qt::Key_R), .checkable = true},
-    {.name = "actViewExtraImageWin", .category = "ViewActions",
-     .caption = QT_TR_NOOP("Extra image window")},
 
     // Tools
     {.name = "DefaultFontActn", .category = "MiscActions", .caption = QT_TR_NOOP("Default &font..."),

@@ -22,11 +22,13 @@
 #include "TImageCommands.h"
 #include "TImageMouseTools.h"
 #include "TImageNavigator.h"
+#include "TImageSelectionCommands.h"
 #include "TImportExportCommands.h"
 #include "TPellImgView.h"
 #include "TPellProgressDialog.h"
 #include "TPellRichEdit.h"
 #include "TProjects.h"
+#include "TScannerController.h"
 #include "TServicesController.h"
 #include "TTextDocumentController.h"
 #include "TTextLineFollower.h"
@@ -39,6 +41,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
@@ -87,6 +90,8 @@ TMainForm::~TMainForm() {
     delete m_services;
     delete m_typing;
     delete m_pdf;
+    delete m_scanner;
+    delete m_imageSelection;
     delete m_mouseTools;
     delete m_followTyping;
     delete m_lineFollower;
@@ -280,6 +285,21 @@ void TMainForm::buildImageSide() {
                                              m_lineFollower, this);
     m_mouseTools = new TImageMouseTools(m_imgView, *m_settings, m_state, *m_commands,
                                         *m_imageCommands, m_editor, this);
+    m_imageSelection = new TImageSelectionCommands(m_imgView, m_settings.get(), &m_storage,
+                                                   m_formats, m_state, *m_commands, m_editor, this);
+    TScanHost scan;
+    scan.showScan = [this](const QImage& page) { m_imgView->LoadImageFromPicture(page); };
+    scan.shownBitmap = [this] { return m_imgView->Bitmap(); };
+    scan.currentImage = [this] { return m_settings->PictFile(); };
+    scan.useSavedFile = [this](const QString& file) {
+        m_settings->SetPictFile(file);
+        m_imageNavigator->FillPictList(QFileInfo(file).absolutePath());
+    };
+    m_scanner = new TScannerController(std::move(scan), *m_commands, this);
+    m_editCommands->SetOtherCopySource(
+        {.active = [this] { return m_imageSelection->CopyServesSelection(); },
+         .available = [this] { return m_imgView->SelectionActive(); },
+         .copy = [this] { m_imgView->CopyToClipboard(); }});
 }
 
 void TMainForm::buildPdfController() {

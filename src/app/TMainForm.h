@@ -38,10 +38,12 @@ class THelpController;
 class TImageCommands;
 class TImageMouseTools;
 class TImageNavigator;
+class TImageSelectionCommands;
 class TImportExportCommands;
 class TMainMenus;
 class TPellImgView;
 class TPellRichEdit;
+class TScannerController;
 class TServicesController;
 class TTextDocumentController;
 class TTextLineFollower;
@@ -79,6 +81,10 @@ public:
     TFollowTypingFilter* FollowTyping() const { return m_followTyping; }
     // Enter follows the page's own text lines (their maps found in the background).
     TTextLineFollower* LineFollower() const { return m_lineFollower; }
+    // The image selection's commands and the extra image window.
+    TImageSelectionCommands* ImageSelection() const { return m_imageSelection; }
+    // Scanning a page into the image folder.
+    TScannerController* Scanner() const { return m_scanner; }
     // PDF documents in the image list, their pages rendered in the background.
     PdfController* Pdf() const { return m_pdf; }
     // The typing aids: corrections while typing, quick texts, autotext, replacement list.
@@ -180,6 +186,8 @@ private:
     TFollowTypingFilter* m_followTyping = nullptr;
     TTextLineFollower* m_lineFollower = nullptr;
     TImageMouseTools* m_mouseTools = nullptr;
+    TImageSelectionCommands* m_imageSelection = nullptr;
+    TScannerController* m_scanner = nullptr;
     TTypingController* m_typing = nullptr;
     std::unique_ptr<GhostscriptLibrary> m_ghostscript;
     std::unique_ptr<SettingsPdfLink> m_pdfSettings;

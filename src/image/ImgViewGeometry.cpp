@@ -124,6 +124,11 @@ QPointF TImgViewGeometry::ViewportToBitmap(QPointF p) const {
     return {(p.x() - o.x()) / m_scale, (p.y() - o.y()) / m_scale};
 }
 
+QPointF TImgViewGeometry::BitmapToViewport(QPointF p) const {
+    const QPointF o = Offset();
+    return {o.x() + p.x() * m_scale, o.y() + p.y() * m_scale};
+}
+
 void TImgViewGeometry::ScrollToCenter(double x, double y) {
     m_h.SetPosition(x * m_scale - m_viewport.width() / 2.0 + MarginH());
     m_v.SetPosition(y * m_scale - m_viewport.height() / 2.0 + MarginV());

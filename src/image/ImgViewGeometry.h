@@ -75,6 +75,8 @@ public:
     QRect VisibleTarget() const;
     // The page pixel under a viewport point.
     QPointF ViewportToBitmap(QPointF viewportPoint) const;
+    // Where a page pixel stands in the viewport.
+    QPointF BitmapToViewport(QPointF bitmapPoint) const;
 
     int HorImagePos() const { return int(m_h.Position()); }
     int VertImagePos() const { return int(m_v.Position()); }

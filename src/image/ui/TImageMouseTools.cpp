@@ -43,7 +43,36 @@ TImageMouseTools::TImageMouseTools(TPellImgView* view, TSettingsManager& setting
                          .groupIndex = 90,
                          .icon = "transform-move",
                          .checked = true},
-                        [this] { m_state.MouseMode = pmmMoveImage; });
+                        [this] { actMoveModeExecute(); });
+    m_commands.Register({.name = "actSelectMode",
+                         .category = "PictActns",
+                         .caption = QT_TR_NOOP("Select part of image with mouse"),
+                         .hint = QT_TR_NOOP("Use mouse to select part of the image"),
+                         .groupIndex = 90,
+                         .icon = "edit-select"},
+                        [this] { actSelectModeExecute(); });
+}
+
+void TImageMouseTools::actMoveModeExecute() {
+    if (m_state.MouseMode != pmmMoveImage) {
+        m_view->DeselectRect();
+        m_state.MouseMode = pmmMoveImage;
+        m_view->RBLayerVisible(false);
+        m_view->viewport()->setCursor(Qt::OpenHandCursor);
+    }
+    m_commands[QStringLiteral("actMoveMode")]->setChecked(true);
+}
+
+void TImageMouseTools::actSelectModeExecute() {
+    // Chosen again, it goes back to moving the image.
+    if (m_state.MouseMode == pmmSelectImage) {
+        actMoveModeExecute();
+        return;
+    }
+    m_state.MouseMode = pmmSelectImage;
+    m_view->RBLayerVisible(false);
+    m_commands[QStringLiteral("actSelectMode")]->setChecked(true);
+    m_view->viewport()->setCursor(Qt::CrossCursor);
 }
 
 void TImageMouseTools::focusEditor() {
@@ -83,8 +112,12 @@ void TImageMouseTools::imgMouseDown(QMouseEvent* event, bool onLayer) {
             }
             popup("pmImage", event->globalPosition().toPoint());
         }
-    } else if (m_state.MouseMode == pmmSelectImage && event->button() == Qt::RightButton) {
-        popup("pmImage", event->globalPosition().toPoint());
+    } else if (m_state.MouseMode == pmmSelectImage) {
+        if (event->button() == Qt::LeftButton)
+            m_view->StartMouseSelection(event->position().toPoint().x(),
+                                        event->position().toPoint().y());
+        else if (event->button() == Qt::RightButton)
+            popup("pmImage", event->globalPosition().toPoint());
     }
     m_lastMousePos = event->position().toPoint();
 }
@@ -97,6 +130,11 @@ void TImageMouseTools::imgMouseMove(QMouseEvent* event, bool onLayer) {
         leaveLayerHandling();
         if (m_settings.GoBackToEditor())
             focusEditor();
+    }
+    if (m_state.MouseMode == pmmSelectImage) {
+        if (event->buttons() & Qt::LeftButton)
+            m_view->ResizeMouseSelection(p.x(), p.y());
+        return;
     }
     if (m_state.MouseMode != pmmMoveImage)
         return;

@@ -25,6 +25,11 @@ public:
                      TCommandRegistry& commands, ImageAdjustmentLink& adjustments, QWidget* editor,
                      QObject* parent = nullptr);
 
+    // The two mouse modes, a radio pair: select mode draws a selection, move mode (which
+    // removes the selection) drags the page.
+    void actMoveModeExecute();
+    void actSelectModeExecute();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -2,6 +2,7 @@
 #include "TPellImgView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -102,6 +103,12 @@ void TPellImgView::Clear() {
 
 void TPellImgView::setBitmap(QImage image) {
     m_bitmap = std::move(image);
+    // A selection belongs to the page it was drawn on.
+    if (m_selection.Active() || m_selection.Enabled()) {
+        m_selection.Clear();
+        m_selectionDragging = false;
+        emit SelectionChanged();
+    }
     invalidateCache();
     BitmapResized(m_bitmap.size());
 }
@@ -296,6 +303,7 @@ void TPellImgView::SetRotation(TPellRotation value) {
         return;
     const QSize before = m_bitmap.size();
     PellImageUtils::ChangeRotation(m_bitmap, from, value);
+    m_selection.Rotate(from, value, before);
     invalidateCache();
     if (m_bitmap.size() != before)
         BitmapResized(m_bitmap.size());
@@ -668,6 +676,133 @@ void TPellImgView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.drawImage(0, 0, RenderFrame());
     drawRubberBand(painter);
+    drawSelection(painter);
+}
+
+// ---------------------------------------------------------------------------------------
+// Selection
+
+namespace {
+
+constexpr int kSelectionHandle = 6;
+
+}  // namespace
+
+QRectF TPellImgView::SelectionOnViewport() const {
+    if (!m_selection.Active())
+        return {};
+    const QRectF r = m_selection.Rect();
+    return QRectF(m_geom.BitmapToViewport(r.topLeft()), m_geom.BitmapToViewport(r.bottomRight()));
+}
+
+void TPellImgView::drawSelection(QPainter& painter) const {
+    if (!m_selection.Active())
+        return;
+    const QRect r = roundedRect(SelectionOnViewport()).adjusted(0, 0, -1, -1);
+    // Black dashes over a white line: visible on dark and light parts of the page alike.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(r);
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.drawRect(r);
+    const int cx = r.center().x();
+    const int cy = r.center().y();
+    const QPoint handles[] = {r.topLeft(),           QPoint(cx, r.top()), r.topRight(),
+                              QPoint(r.right(), cy), r.bottomRight(),     QPoint(cx, r.bottom()),
+                              r.bottomLeft(),        QPoint(r.left(), cy)};
+    for (const QPoint& centre : handles) {
+        QRect h(0, 0, kSelectionHandle, kSelectionHandle);
+        h.moveCenter(centre);
+        painter.fillRect(h, Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawRect(h);
+    }
+}
+
+int TPellImgView::selectionEdgesAt(QPoint p) const {
+    if (!m_selection.Active())
+        return -1;
+    const QRectF r = SelectionOnViewport();
+    const double reach = kSelectionHandle / 2.0 + 1;
+    if (!r.adjusted(-reach, -reach, reach, reach).contains(p))
+        return -1;
+    int edges = 0;
+    if (std::abs(p.x() - r.left()) <= reach)
+        edges |= Qt::LeftEdge;
+    else if (std::abs(p.x() - r.right()) <= reach)
+        edges |= Qt::RightEdge;
+    if (std::abs(p.y() - r.top()) <= reach)
+        edges |= Qt::TopEdge;
+    else if (std::abs(p.y() - r.bottom()) <= reach)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void TPellImgView::StartMouseSelection(int PosX, int PosY) {
+    if (m_bitmap.isNull())
+        return;
+    const QPoint p(PosX, PosY);
+    const int edges = selectionEdgesAt(p);
+    if (edges >= 0 && !m_selection.Enabled()) {
+        // The rubber band takes the drag.
+        m_selectionDragging = true;
+        m_selectionEdges = edges;
+        m_selectionDragStart = m_geom.ViewportToBitmap(p);
+        m_selectionDragRect = m_selection.Rect();
+        return;
+    }
+    if (edges >= 0 && m_selection.Enabled()) {
+        // Drawn but not yet handled: a press on it hands it to its rubber band.
+        m_selection.Handle(m_selection.Rect(), m_bitmap.size());
+        StartMouseSelection(PosX, PosY);
+        return;
+    }
+    const bool had = m_selection.Active();
+    m_selection.Start(m_geom.ViewportToBitmap(p));
+    if (had) {
+        viewport()->update();
+        emit SelectionChanged();
+    }
+}
+
+void TPellImgView::ResizeMouseSelection(int NewPosX, int NewPosY) {
+    if (m_bitmap.isNull() || m_selectionDragging)
+        return;
+    if (m_selection.ResizeTo(m_geom.ViewportToBitmap(QPointF(NewPosX, NewPosY)), m_bitmap.size())) {
+        viewport()->update();
+        emit SelectionChanged();
+    }
+}
+
+void TPellImgView::SelectRect(const QRectF& R) {
+    if (m_bitmap.isNull())
+        return;
+    m_selection.Select(R, m_bitmap.size());
+    viewport()->update();
+    emit SelectionChanged();
+}
+
+void TPellImgView::DeselectRect() {
+    m_selectionDragging = false;
+    if (!m_selection.Active() && !m_selection.Enabled())
+        return;
+    m_selection.Clear();
+    viewport()->update();
+    emit SelectionChanged();
+}
+
+bool TPellImgView::CopyToBitmap(QImage& ABitmap) const {
+    const QImage copy = m_selection.Copy(m_bitmap);
+    if (copy.isNull())
+        return false;
+    ABitmap = copy;
+    return true;
+}
+
+void TPellImgView::CopyToClipboard() const {
+    QImage copy;
+    if (CopyToBitmap(copy))
+        QApplication::clipboard()->setImage(copy);
 }
 
 void TPellImgView::resizeEvent(QResizeEvent* event) {
@@ -695,6 +830,30 @@ void TPellImgView::mousePressEvent(QMouseEvent* event) {
 
 void TPellImgView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
+    if (m_selectionDragging) {
+        const QPointF delta = m_geom.ViewportToBitmap(p) - m_selectionDragStart;
+        QRectF proposed = m_selectionDragRect;
+        if (m_selectionEdges == 0) {
+            // Moved whole: it keeps its size and stops at the page's edges.
+            const QSizeF page(m_bitmap.size());
+            proposed.translate(delta);
+            proposed.moveLeft(std::clamp(proposed.left(), 0.0, page.width() - proposed.width()));
+            proposed.moveTop(std::clamp(proposed.top(), 0.0, page.height() - proposed.height()));
+        } else {
+            if (m_selectionEdges & Qt::LeftEdge)
+                proposed.setLeft(proposed.left() + delta.x());
+            if (m_selectionEdges & Qt::RightEdge)
+                proposed.setRight(proposed.right() + delta.x());
+            if (m_selectionEdges & Qt::TopEdge)
+                proposed.setTop(proposed.top() + delta.y());
+            if (m_selectionEdges & Qt::BottomEdge)
+                proposed.setBottom(proposed.bottom() + delta.y());
+        }
+        m_selection.Handle(proposed, m_bitmap.size());
+        viewport()->update();
+        emit SelectionChanged();
+        return;
+    }
     if (m_bandDragging) {
         const int dy = p.y() - m_bandDragStart.y();
         QRectF proposed = m_bandDragRect;
@@ -721,6 +880,7 @@ void TPellImgView::mouseMoveEvent(QMouseEvent* event) {
 
 void TPellImgView::mouseReleaseEvent(QMouseEvent* event) {
     m_bandDragging = false;
+    m_selectionDragging = false;
     emit ImgMouseUp(event);
 }
 

@@ -12,6 +12,7 @@
 
 #include "HighlighterBand.h"
 #include "ImageRenderer.h"
+#include "ImageSelection.h"
 #include "ImageViewLink.h"
 #include "PageDecoder.h"
 #include "SettingsTypes.h"
@@ -141,6 +142,27 @@ public:
     // A drag of the band's rubber band (viewport pixels).
     void DragBand(THighlighterBand::Drag drag, const QRectF& proposed);
 
+    // Selection -------------------------------------------------------------------------
+    // A rectangle of the page chosen with the mouse in select mode, in bitmap pixels; its
+    // rubber band moves it (drag inside) and sizes it (drag a side or a corner).
+    bool SelectionActive() const { return m_selection.Active(); }
+    bool SelectionEnabled() const { return m_selection.Enabled(); }
+    QRectF ImageSelectionRect() const { return m_selection.Rect(); }
+    // A press at a viewport point: on the selection its rubber band takes the drag;
+    // elsewhere a new selection starts there.
+    void StartMouseSelection(int PosX, int PosY);
+    // The mouse moved with the button held: the selection reaches to the point.
+    void ResizeMouseSelection(int NewPosX, int NewPosY);
+    // Selects a rectangle of bitmap pixels (clipped to the page).
+    void SelectRect(const QRectF& R);
+    void DeselectRect();
+    // The selected pixels, at full resolution, turned and inverted as shown, without the
+    // drawing adjustments; false (and nothing copied) without a selection.
+    bool CopyToBitmap(QImage& ABitmap) const;
+    void CopyToClipboard() const;
+    // The selection's rectangle in the viewport.
+    QRectF SelectionOnViewport() const;
+
     // Read-only positions and the page shown.
     int VertImagePos() const override { return m_geom.VertImagePos(); }
     int HorImagePos() const override { return m_geom.HorImagePos(); }
@@ -169,6 +191,8 @@ signals:
     void ImgWheel(QWheelEvent* event);
     // The page, its zoom or its position changed.
     void ImageChanged();
+    // A selection appeared, changed or went.
+    void SelectionChanged();
 
 protected:
     void UpdateImageOffsets() override;
@@ -193,6 +217,10 @@ private:
     QRect pageOnViewport() const;
     void drawBand(QImage& frame) const;
     void drawRubberBand(QPainter& painter) const;
+    void drawSelection(QPainter& painter) const;
+    // Which sides of the selection a viewport point takes (Qt::Edges), or -1 off it; 0
+    // inside (the whole rectangle moves).
+    int selectionEdgesAt(QPoint p) const;
     THighlighterBand::Drag bandDragAt(QPoint p) const;
 
     const TFileFormatList& m_formats;
@@ -221,6 +249,12 @@ private:
     TStretchFilter m_stretchFilter = sfMitchell;
     TStretchFilter m_stretchFilterZoomedIn = sfLanczos;
     TStretchFilter m_currentFilter = sfMitchell;
+
+    TImageSelection m_selection;
+    bool m_selectionDragging = false;
+    int m_selectionEdges = 0;
+    QPointF m_selectionDragStart;
+    QRectF m_selectionDragRect;
 
     THighlighterBand m_band;
     bool m_rbVisible = false;

@@ -45,7 +45,12 @@ TEditCommands::TEditCommands(QTextEdit* editor, TCommandRegistry& commands, QObj
                        .hint = QT_TR_NOOP("Copy|Copies the selection and puts it on the Clipboard"),
                        .shortcut = QKeySequence(Qt::CTRL | Qt::Key_C),
                        .icon = "edit-copy"},
-                      [e] { e->copy(); });
+                      [this, e] {
+                          if (otherCopyActive())
+                              m_otherCopy.copy();
+                          else
+                              e->copy();
+                      });
     commands.Register({.name = "actEditPaste",
                        .category = kEdit,
                        .caption = QT_TR_NOOP("&Paste"),
@@ -73,8 +78,9 @@ TEditCommands::TEditCommands(QTextEdit* editor, TCommandRegistry& commands, QObj
 
     commands.SetUpdateHandler(QStringLiteral("EditRedoActn"),
                               [e](QAction* a) { a->setEnabled(e->document()->isRedoAvailable()); });
-    commands.SetUpdateHandler(QStringLiteral("actEditCopy"),
-                              [e](QAction* a) { a->setEnabled(e->textCursor().hasSelection()); });
+    commands.SetUpdateHandler(QStringLiteral("actEditCopy"), [this, e](QAction* a) {
+        a->setEnabled(otherCopyActive() ? m_otherCopy.available() : e->textCursor().hasSelection());
+    });
     // Cutting and deleting need a selection, and a text that may be changed.
     for (const char* name : {"EditCut1", "EditDelete1"}) {
         commands.SetUpdateHandler(QLatin1String(name), [e](QAction* a) {

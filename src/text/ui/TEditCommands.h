@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QTextEdit;
 class TCommandRegistry;
@@ -14,6 +15,18 @@ class TEditCommands : public QObject {
 public:
     TEditCommands(QTextEdit* editor, TCommandRegistry& commands, QObject* parent = nullptr);
 
+    // Another place Copy serves (the image's selection): while `active` says so, Copy
+    // copies from there and is enabled as `available` says; otherwise it copies the text.
+    struct CopySource {
+        std::function<bool()> active;
+        std::function<bool()> available;
+        std::function<void()> copy;
+    };
+    void SetOtherCopySource(CopySource source) { m_otherCopy = std::move(source); }
+
 private:
+    bool otherCopyActive() const { return m_otherCopy.active && m_otherCopy.active(); }
+
     QTextEdit* m_editor;
+    CopySource m_otherCopy;
 };
