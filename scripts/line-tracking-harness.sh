@@ -18,7 +18,7 @@ work="${1:-line-harness}"
 tool="${QUILLAN_IMAGE:-$here/build/bin/quillan-image}"
 
 packages=(
-  poppler-utils ghostscript python3
+  poppler-utils ghostscript
   glpk-doc sdcc-doc python-reportlab-doc
   fonts-dejavu-core fonts-urw-base35
   fonts-dancingscript fonts-joscelyn fonts-dkg-handwriting fonts-kristi fonts-breip
@@ -55,16 +55,8 @@ for entry in "${documents[@]}"; do
       nice -n 10 gs -q -dNOPAUSE -dBATCH -dSAFER -dUseCropBox -sDEVICE=pnggray -r"$dpi" \
         -dFirstPage="$page" -dLastPage="$page" -sOutputFile="$base.png" "$pdf"
       pdftotext -bbox-layout -f "$page" -l "$page" "$pdf" "$base.html"
-      # Line boxes in points to pixels at this resolution.
-      python3 - "$base.html" "$dpi" >"$base.lines" <<'PY'
-import re, sys
-scale = float(sys.argv[2]) / 72.0
-text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
-print("# x0 y0 x1 y1 from pdftotext -bbox-layout")
-for m in re.finditer(r'<line xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)"', text):
-    x0, y0, x1, y1 = (float(v) * scale for v in m.groups())
-    print(f"{x0:.0f} {y0:.0f} {x1:.0f} {y1:.0f}")
-PY
+      # The text lines in pixels at this resolution, a formula's pieces joined into its rows.
+      "$tool" truth "$base.html" "$dpi" >"$base.lines"
       rm -f "$base.html"
     done
   done

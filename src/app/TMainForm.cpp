@@ -24,6 +24,7 @@
 #include "TPellRichEdit.h"
 #include "TServicesController.h"
 #include "TTextDocumentController.h"
+#include "TTextLineFollower.h"
 #include "TTypingController.h"
 #include "TWindowLayout.h"
 #include "TextFileNames.h"
@@ -77,6 +78,7 @@ TMainForm::~TMainForm() {
     delete m_pdf;
     delete m_mouseTools;
     delete m_followTyping;
+    delete m_lineFollower;
     delete m_imageNavigator;
     delete m_imageCommands;
     delete m_editCommands;
@@ -211,8 +213,10 @@ void TMainForm::buildImageSide() {
     };
     m_imageNavigator = new TImageNavigator(m_imgView, m_settings.get(), m_formats, m_state,
                                            *m_commands, *m_imageCommands, m_editor, hooks, this);
-    m_followTyping =
-        new TFollowTypingFilter(m_editor, m_imgView, *m_settings, m_state, *m_commands, this);
+    m_lineFollower = new TTextLineFollower(m_imgView, m_imageNavigator->Prefetcher(), *m_settings,
+                                           *m_commands, this);
+    m_followTyping = new TFollowTypingFilter(m_editor, m_imgView, *m_settings, m_state, *m_commands,
+                                             m_lineFollower, this);
     m_mouseTools = new TImageMouseTools(m_imgView, *m_settings, m_state, *m_commands,
                                         *m_imageCommands, m_editor, this);
 }
@@ -275,6 +279,7 @@ void TMainForm::buildMenus() {
 void TMainForm::ApplyImageSettings() {
     m_imageCommands->ApplySettings();
     m_imageNavigator->ApplySettings();
+    m_lineFollower->ApplySettings();
 }
 
 // ---------------------------------------------------------------------------------------

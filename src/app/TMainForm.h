@@ -36,6 +36,7 @@ class TPellImgView;
 class TPellRichEdit;
 class TServicesController;
 class TTextDocumentController;
+class TTextLineFollower;
 class TTypingController;
 class TWindowLayout;
 class X11ScrollLock;
@@ -66,6 +67,8 @@ public:
     TImageNavigator* ImageNavigator() const { return m_imageNavigator; }
     TImageCommands* ImageCommands() const { return m_imageCommands; }
     TFollowTypingFilter* FollowTyping() const { return m_followTyping; }
+    // Enter follows the page's own text lines (their maps found in the background).
+    TTextLineFollower* LineFollower() const { return m_lineFollower; }
     // PDF documents in the image list, their pages rendered in the background.
     PdfController* Pdf() const { return m_pdf; }
     // The typing aids: corrections while typing, quick texts, autotext, replacement list.
@@ -156,6 +159,7 @@ private:
     TImageCommands* m_imageCommands = nullptr;
     TImageNavigator* m_imageNavigator = nullptr;
     TFollowTypingFilter* m_followTyping = nullptr;
+    TTextLineFollower* m_lineFollower = nullptr;
     TImageMouseTools* m_mouseTools = nullptr;
     TTypingController* m_typing = nullptr;
     std::unique_ptr<GhostscriptLibrary> m_ghostscript;

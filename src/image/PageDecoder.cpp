@@ -132,6 +132,11 @@ std::optional<TDecodedPage> TPagePrefetcher::Take(const QString& file, int page,
     return decoded;
 }
 
+QImage TPagePrefetcher::ReadyImage(const QString& file, int page, bool autoRotate) const {
+    const auto it = m_ready.constFind(key(file, page, autoRotate));
+    return it == m_ready.constEnd() ? QImage() : it.value().image;
+}
+
 void TPagePrefetcher::WaitForDone() {
     m_pool.waitForDone();
 }

@@ -51,6 +51,9 @@ public:
     void Keep(const TDecodedPage& page, bool autoRotate);
     // A decoded page, when one is ready and its file has not changed since.
     std::optional<TDecodedPage> Take(const QString& file, int page, bool autoRotate);
+    // The image of a page decoded and kept, without taking it (a null image when none): the
+    // line map can be found on it before the page is shown.
+    QImage ReadyImage(const QString& file, int page, bool autoRotate) const;
     // Waits for the running decodes (tests, shutdown).
     void WaitForDone();
     int ReadyCount() const { return int(m_ready.size()); }

@@ -73,6 +73,7 @@ enum class SettingId : int {
     RememberPictSettings,
     MoveOnEnter,
     MoveOnWrap,
+    FollowTextLines,
     NumPixels2Move,
     PictInverted,
     GreyScale,

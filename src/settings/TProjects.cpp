@@ -69,6 +69,7 @@ void TProjects::NewProject(const QString& ANewProject) {
         s.WriteStored(S::AlternateLRRotation, true);
     for (S id : {S::DefVertScrollPos, S::HorStartPosLeft, S::HorStartPosRight, S::HorPositioning,
                  S::IsLeftPage, S::RememberPictSettings, S::MoveOnEnter, S::MoveOnWrap,
+                 S::FollowTextLines,
                  S::NumPixels2Move, S::TwoPageImage, S::InsertFileDefinition,
                  S::InsertFileOnNextImage, S::CounterType, S::CounterValue}) {
         s.WriteStored(id, s.Value(id));

@@ -227,6 +227,9 @@ public:
     void SetMoveOnEnter(bool value) { SetValue(S::MoveOnEnter, value); }
     bool MoveOnWrap() const { return Bool(S::MoveOnWrap); }
     void SetMoveOnWrap(bool value) { SetValue(S::MoveOnWrap, value); }
+    // Enter moves the image to the next text line of the page (its line map).
+    bool FollowTextLines() const { return Bool(S::FollowTextLines); }
+    void SetFollowTextLines(bool value) { SetValue(S::FollowTextLines, value); }
     int NumPixels2Move() const { return Int(S::NumPixels2Move); }
     void SetNumPixels2Move(int value) { SetValue(S::NumPixels2Move, value); }
     bool PictInverted() const { return Bool(S::PictInverted); }

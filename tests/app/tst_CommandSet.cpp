@@ -138,6 +138,7 @@ const Command kCommands[] = {
     {"actMoveMode", "PictActns", "Move image with mouse", ""},
     {"actSelectMode", "PictActns", "Select part of image with mouse", ""},
     {"actCopySelectionToWindow", "PictActns", "Copy selection to separate window", ""},
+    {"actFollowTextLines", "PictActns", "Follow text lines", ""},
     // StretchFilterActions
     {"actStretchNearest", "StretchFilterActions", "Nearest (fastest but worst quality)", ""},
     {"actStretchDraft", "StretchFilterActions", "Draft", ""},
@@ -215,7 +216,7 @@ const List kMenus[] = {
      "PrevPictActn,NextPictActn,TopOfLeftPageActn,TopOfRightPageActn,LeftPageActn,"
      "RightPageActn,-,InvertPictActn,GrayscalePictActn,actSharpen,actAutoContrast,"
      "RotateLeftActn,RotateRightActn,Rot90Actn,Rot180Actn,Rot270Actn,NoRotationActn,"
-     "OriginalImageActn,actZoomIn,actZoomOut,PdfMenu,StretchZoomedInMenu,StretchZoomedOutMenu"},
+     "OriginalImageActn,actZoomIn,actZoomOut,-,actFollowTextLines,-,PdfMenu,StretchZoomedInMenu,StretchZoomedOutMenu"},
     {"PdfMenu", 650, "actPdf75dpi,actPdf150dpi,actPdf300dpi,-,actDeletePdfImages"},
     {"StretchZoomedInMenu", 650,
      "actStretchNearest,actStretchDraft,actStretchLinear,actStretchCosine,actStretchSpline,"

@@ -52,13 +52,15 @@ quint16 virtualKey(int key) {
 
 TFollowTypingFilter::TFollowTypingFilter(QTextEdit* editor, TPellImgView* view,
                                          TSettingsManager& settings, TFormState& state,
-                                         TCommandRegistry& commands, QObject* parent)
+                                         TCommandRegistry& commands, TTextLineFollower* lines,
+                                         QObject* parent)
     : QObject(parent),
       m_editor(editor),
       m_view(view),
       m_settings(settings),
       m_state(state),
-      m_commands(commands) {
+      m_commands(commands),
+      m_lines(lines) {
     m_editor->installEventFilter(this);
     connect(m_editor, &QTextEdit::cursorPositionChanged, this,
             &TFollowTypingFilter::EditorSelectionChange);
@@ -101,6 +103,10 @@ void TFollowTypingFilter::scrollImageDown() {
         m_view->RulerLayerScrollToY(shortfall);
 }
 
+bool TFollowTypingFilter::followLine(int direction, TTextLineFollower::Fallback fallback) {
+    return m_lines && m_lines->Step(direction, fallback);
+}
+
 bool TFollowTypingFilter::EditorKeyDown(QKeyEvent* event) {
     m_state.LastKeyPressed = virtualKey(event->key());
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
@@ -108,7 +114,7 @@ bool TFollowTypingFilter::EditorKeyDown(QKeyEvent* event) {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        if (m_settings.MoveOnEnter())
+        if (m_settings.MoveOnEnter() && !followLine(1, TTextLineFollower::Fallback::FixedStep))
             moveImageDown(m_settings.NumPixels2Move());
         return false;
     }
@@ -128,6 +134,8 @@ bool TFollowTypingFilter::EditorKeyDown(QKeyEvent* event) {
         QScrollBar* bar = m_editor->verticalScrollBar();
         const int line = m_editor->fontMetrics().lineSpacing();
         bar->setValue(bar->value() + (key == Qt::Key_Up ? -line : line));
+        // The image goes a text line along too, where the page's map has one.
+        followLine(key == Qt::Key_Up ? -1 : 1, TTextLineFollower::Fallback::Stay);
         return true;
     }
     return false;
@@ -140,7 +148,7 @@ void TFollowTypingFilter::EditorSelectionChange() {
     if (m_settings.MoveOnWrap()) {
         const int step = FollowTyping::WrapStep(line, m_currentLine, m_state.LastKeyPressed,
                                                 m_settings.NumPixels2Move());
-        if (step != 0)
+        if (step != 0 && !followLine(step > 0 ? 1 : -1, TTextLineFollower::Fallback::FixedStep))
             m_view->Scroll(0, step);
     }
     m_currentLine = line;

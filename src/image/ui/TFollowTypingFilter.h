@@ -2,10 +2,13 @@
 // handles them. Enter scrolls the image by the step of the settings (and moves the
 // highlighter when the image reached its end), a word wrap scrolls it when that is switched
 // on, Ctrl+Alt with the arrows and page keys drives the image without leaving the text, and
-// Ctrl+Up/Down scroll the text without moving the caret.
+// Ctrl+Up/Down scroll the text without moving the caret. With "Follow text lines" on, these
+// moves go by the page's own text lines where its line map has them.
 #pragma once
 
 #include <QObject>
+
+#include "TTextLineFollower.h"
 
 class QKeyEvent;
 class QTextEdit;
@@ -18,7 +21,8 @@ class TFollowTypingFilter : public QObject {
     Q_OBJECT
 public:
     TFollowTypingFilter(QTextEdit* editor, TPellImgView* view, TSettingsManager& settings,
-                        TFormState& state, TCommandRegistry& commands, QObject* parent = nullptr);
+                        TFormState& state, TCommandRegistry& commands, TTextLineFollower* lines,
+                        QObject* parent = nullptr);
 
     // The editor's key-down step; true when the key goes no further.
     bool EditorKeyDown(QKeyEvent* event);
@@ -35,11 +39,14 @@ private:
     int caretLine() const;
     void moveImageDown(int pixels);
     void scrollImageDown();
+    // A step by the page's text lines; false when the fixed step is the caller's to make.
+    bool followLine(int direction, TTextLineFollower::Fallback fallback);
 
     QTextEdit* m_editor;
     TPellImgView* m_view;
     TSettingsManager& m_settings;
     TFormState& m_state;
     TCommandRegistry& m_commands;
+    TTextLineFollower* m_lines;  // may be null: the fixed step only
     int m_currentLine = 0;
 };
