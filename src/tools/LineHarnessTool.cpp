@@ -166,6 +166,12 @@ int TLineHarnessTool::Lines(const QStringList& arguments, QTextStream& out, QTex
             const TLineColumn& column = m->map.columns[c];
             out << "  column " << c + 1 << ": x " << column.left << ".." << column.right
                 << ", pitch " << QString::number(column.pitch, 'f', 1) << '\n';
+            if (!column.unreadInk.empty()) {
+                out << "    ink on no line: y";
+                for (const auto& [y0, y1] : column.unreadInk)
+                    out << ' ' << y0 << ".." << y1;
+                out << '\n';
+            }
             for (int i : column.lines) {
                 const TTextLine& l = m->map.lines[size_t(i)];
                 out << "    top " << QString::number(l.top, 'f', 1) << " middle "
