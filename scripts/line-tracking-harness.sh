@@ -18,7 +18,7 @@ work="${1:-line-harness}"
 tool="${QUILLAN_IMAGE:-$here/build/bin/quillan-image}"
 
 packages=(
-  poppler-utils ghostscript
+  poppler-utils ghostscript libtesseract-dev
   glpk-doc sdcc-doc python-reportlab-doc
   fonts-dejavu-core fonts-urw-base35
   fonts-dancingscript fonts-joscelyn fonts-dkg-handwriting fonts-kristi fonts-breip
@@ -70,7 +70,13 @@ run() {
   echo "== $title" | tee -a "$results"
   nice -n 10 "$tool" track "$@" | tail -n 1 | tee -a "$results"
 }
-for method in strip column; do
+# Tesseract's layout analysis is compared when quillan-image was built with libtesseract
+# (configure the build again after the install above).
+methods=(strip column)
+if "$tool" lines --method tesseract "$work"/generated/hand-01.png >/dev/null 2>&1; then
+  methods+=(tesseract)
+fi
+for method in "${methods[@]}"; do
   run "generated handwriting-like, $method" --method "$method" "$work"/generated/hand-*.png
   run "generated printed, $method" --method "$method" "$work"/generated/print-*.png
   run "real printed 150 dpi, $method" --method "$method" "$work"/real/*-150.png

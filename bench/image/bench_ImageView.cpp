@@ -1,11 +1,14 @@
 // The transcription loop's costs on the image view: the Enter step (scroll one line and
-// repaint) on a 6000 x 8000 page, a zoom change to the preview and to the final filter, and
+// repaint) on a 6000 x 8000 page, the Enter step following the page's text lines on the real
+// main window (the step found on the line map, the band fitted, scroll and repaint), a zoom
+// change to the preview and to the final filter, and
 // F6 end to end on the real main window (save a small text, open the paired one, show the
 // next 24-megapixel JPEG) with and without the prefetch.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -16,6 +19,9 @@
 #include "TImageNavigator.h"
 #include "TMainForm.h"
 #include "TPellImgView.h"
+#include "TSettingsManager.h"
+#include "TTextLineFollower.h"
+#include "TextPageGenerator.h"
 
 namespace {
 
@@ -54,20 +60,25 @@ std::unique_ptr<TPellImgView> viewWithPage(int zoom, TStretchFilter filter, bool
     return view;
 }
 
+// The repaint after a step: when the view drew a preview first, the background render
+// catches up untimed, while the user reads the next line. Counts the previews.
+void settleRender(benchmark::State& state, TPellImgView* view, int& previews) {
+    view->viewport()->grab();
+    if (view->RenderSettled())
+        return;
+    ++previews;
+    state.PauseTiming();
+    view->WaitForRender();
+    view->viewport()->grab();
+    state.ResumeTiming();
+}
+
 void BM_EnterStep(benchmark::State& state) {
     auto view = viewWithPage(int(state.range(0)), sfLanczos, state.range(1) != 0);
     int previews = 0;
     for (auto _ : state) {
         view->Scroll(0, 25);
-        view->viewport()->grab();
-        if (!view->RenderSettled()) {
-            ++previews;
-            // The background render catches up while the user reads the next line.
-            state.PauseTiming();
-            view->WaitForRender();
-            view->viewport()->grab();
-            state.ResumeTiming();
-        }
+        settleRender(state, view.get(), previews);
         if (view->VertImagePos() + 25 >=
             view->Geometry().VScroll().Range() - view->Geometry().VScroll().Window()) {
             state.PauseTiming();
@@ -87,6 +98,72 @@ BENCHMARK(BM_EnterStep)
     ->Args({100, 0})
     ->Args({250, 0})
     ->Unit(benchmark::kMillisecond);
+
+// The main window showing a 24-megapixel page of handwriting-like lines (4000 x 6000) with
+// "Follow text lines" on, its line map ready.
+struct FollowLinesFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm> window;
+    bool ready = false;
+
+    FollowLinesFixture() {
+        const QString page = dir.filePath(QStringLiteral("page.jpg"));
+        GenerateTextPage(LargeHandwrittenPageSpec()).image.save(page, "JPEG", 90);
+        IniLocatorInput in;
+        in.appDataFolder = dir.filePath(QStringLiteral("config"));
+        in.programFolder = dir.filePath(QStringLiteral("program"));
+        in.language = QStringLiteral("en");
+        window = std::make_unique<TMainForm>(LocateIniFile(in).location, CommandLineOptions{});
+        TSettingsManager* s = window->GlobalSettings();
+        s->SetFollowTextLines(true);
+        s->SetNumPixels2Move(25);
+        window->resize(1200, 900);
+        window->show();
+        QApplication::processEvents();
+        window->ImageNavigator()->OpenPicture(page);
+        window->ImgView()->SetRulerVisible(true);
+        QElapsedTimer waited;
+        waited.start();
+        while (!window->LineFollower()->MapReady() && waited.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ready = window->LineFollower()->MapReady();
+    }
+};
+
+void BM_EnterStepFollowingLines(benchmark::State& state) {
+    FollowLinesFixture f;
+    if (!f.ready) {
+        state.SkipWithError("no line map");
+        return;
+    }
+    TPellImgView* view = f.window->ImgView();
+    view->SetStretchFilter(sfLanczos);
+    view->SetStretchFilterZoomedIn(sfLanczos);
+    view->SetZoom(int(state.range(0)));
+    const int bandTop = view->RulerOffset();
+    auto restart = [&] {
+        view->ScrollTo(view->HorImagePos(), 0);
+        view->SetRulerOffset(bandTop);
+        view->viewport()->grab();
+        view->WaitForRender();
+        view->viewport()->grab();
+    };
+    restart();
+    int previews = 0;
+    for (auto _ : state) {
+        f.window->LineFollower()->Step(1, TTextLineFollower::Fallback::FixedStep);
+        settleRender(state, view, previews);
+        // The page's end: the band has gone down to the view's foot.
+        if (view->RulerOffset() + view->RulerHeight() >= view->viewport()->height() - 2) {
+            state.PauseTiming();
+            restart();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["previews"] = previews;
+}
+// Argument: zoom.
+BENCHMARK(BM_EnterStepFollowingLines)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomToPreview(benchmark::State& state) {
     auto view = viewWithPage(250, sfLanczos);

@@ -12,17 +12,7 @@ namespace {
 
 // A 4000 x 6000 page of handwriting-like lines, tilted, with noise.
 const QImage& page24(bool colour) {
-    static const QImage rgb = [] {
-        TTextPageSpec spec;
-        spec.pageSize = QSize(4000, 6000);
-        spec.textHeight = 110;
-        spec.lineSpacing = 1.3;
-        spec.spacingJitter = 0.15;
-        spec.tiltDegrees = 1.5;
-        spec.noise = 3;
-        spec.seed = 24;
-        return GenerateTextPage(spec).image;
-    }();
+    static const QImage rgb = GenerateTextPage(LargeHandwrittenPageSpec()).image;
     static const QImage grey = rgb.convertToFormat(QImage::Format_Grayscale8);
     return colour ? rgb : grey;
 }

@@ -17,6 +17,14 @@ double TTextLine::ShiftAt(double x) const {
     return slope * (std::clamp(x, double(left), double(right)) - CentreX());
 }
 
+bool TLineColumn::BlankBetween(double y0, double y1) const {
+    if (y1 < y0)
+        std::swap(y0, y1);
+    return std::none_of(
+        unreadInk.begin(), unreadInk.end(),
+        [&](const std::pair<double, double>& r) { return r.first < y1 && r.second > y0; });
+}
+
 int TLineMap::ColumnAt(double x) const {
     int best = -1;
     double bestDistance = 0;
@@ -883,6 +891,23 @@ bool sameLetters(const TTextLine& a, const TTextLine& b, const std::vector<Blob>
 // neighbours than lines stand (a blot, a mark in the margin, a piece of a drawing). A short
 // or narrow line spaced like a line stays: a page number, a closing brace, a short line of a
 // listing.
+// A narrow, low mark whose ink reaches well into the ink of a larger line across it is a
+// piece of that line: the dot of an i or an accent over a heading, which peaks on its own.
+bool partOfNeighbour(const std::vector<Candidate>& lines, size_t k) {
+    const TTextLine& l = lines[k].line;
+    if (l.right - l.left >= 2 * l.Height())
+        return false;
+    const double x = l.CentreX();
+    return std::any_of(lines.begin(), lines.end(), [&](const Candidate& c) {
+        const TTextLine& m = c.line;
+        if (&c == &lines[k] || m.left > l.left || m.right < l.right ||
+            l.Height() >= 0.6 * m.Height())
+            return false;
+        const double overlap = std::min(l.bottom, m.BottomAt(x)) - std::max(l.top, m.TopAt(x));
+        return overlap > 0.3 * l.Height();
+    });
+}
+
 std::vector<Candidate> columnLines(std::vector<Candidate> own, double x, double pitch,
                                    const std::vector<Blob>& blobs) {
     auto byMiddle = [x](const Candidate& a, const Candidate& b) {
@@ -925,7 +950,7 @@ std::vector<Candidate> columnLines(std::vector<Candidate> own, double x, double 
                 piece = m != k && merged[m].parts > c.parts &&
                         overlapsHorizontally(merged[m].line, l) &&
                         std::abs(merged[m].line.MiddleAt(l.CentreX()) - l.middle) < 0.6 * pitch;
-        if (piece)
+        if (piece || partOfNeighbour(merged, k))
             continue;
         double nearestGap = 1e30;
         if (k > 0)
@@ -945,9 +970,52 @@ std::vector<Candidate> columnLines(std::vector<Candidate> own, double x, double 
     return rows;
 }
 
+// The rows of ink within a column's extent that lie on none of its lines, from the ink as it
+// was before rules, frames and pictures were dropped (they are no text, but not blank
+// either). Runs of rows thinner than half a line (the tails of descenders beyond a line's
+// ink edge, a thin rule, paper grain) don't count.
+std::vector<std::pair<double, double>> unreadInkOf(const std::vector<Candidate>& rows, int left,
+                                                   int right, const Plane& raw, int f) {
+    std::vector<double> heights;
+    for (const Candidate& c : rows)
+        heights.push_back(c.line.Height());
+    const double thin = 0.5 * median(heights);
+    const double x = (left + right) / 2.0;
+    const int x0 = std::max(0, left / f), x1 = std::min(raw.w, right / f + 1);
+    std::vector<std::pair<double, double>> ink;
+    int start = -1;
+    auto close = [&](int end) {
+        if (start >= 0 && (end - start) * f >= thin)
+            ink.push_back({double(start * f), double(end * f)});
+        start = -1;
+    };
+    for (int y = 0; y < raw.h; ++y) {
+        const double py = (y + 0.5) * f;
+        const bool onLine = std::any_of(rows.begin(), rows.end(), [&](const Candidate& c) {
+            const TTextLine& l = c.line;
+            const double tilt = std::abs(l.slope) * (l.right - l.left) / 2;
+            return py >= l.TopAt(x) - tilt && py <= l.BottomAt(x) + tilt;
+        });
+        int count = 0;
+        if (!onLine) {
+            const uint8_t* r = raw.row(y);
+            for (int k = x0; k < x1 && count < 2; ++k)
+                count += r[k] ? 1 : 0;
+        }
+        if (count >= 2) {
+            if (start < 0)
+                start = y;
+        } else {
+            close(y);
+        }
+    }
+    close(raw.h);
+    return ink;
+}
+
 // Groups the lines into columns (lines whose extents overlap) and orders each column.
 void buildColumns(TLineMap& map, std::vector<Candidate> candidates, double pitch,
-                  const std::vector<Blob>& blobs) {
+                  const std::vector<Blob>& blobs, const Plane& raw, int f) {
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.line.left < b.line.left; });
     std::vector<std::vector<Candidate>> groups;
@@ -982,6 +1050,7 @@ void buildColumns(TLineMap& map, std::vector<Candidate> candidates, double pitch
                 gaps.push_back(rows[k].line.MiddleAt(x) - rows[k - 1].line.MiddleAt(x));
         }
         column.pitch = gaps.empty() ? 1.5 * rows.front().line.Height() : median(gaps);
+        column.unreadInk = unreadInkOf(rows, column.left, column.right, raw, f);
         map.columns.push_back(std::move(column));
     }
 }
@@ -1006,6 +1075,7 @@ TLineMap FindTextLines(const QImage& source, TLineMethod method) {
     const Plane grey = reduce(*page, f);
     const Plane darkness = contrast(grey);
     Plane ink = binarise(darkness, inkThreshold(darkness));
+    const Plane raw = ink;
     dropLongRuns(ink, std::max(30, std::min(ink.w, ink.h) / 16));
     dropPictures(ink, grey);
 
@@ -1059,6 +1129,6 @@ TLineMap FindTextLines(const QImage& source, TLineMethod method) {
         b.x1 *= f;
         b.y1 *= f;
     }
-    buildColumns(map, textLinesOf(std::move(candidates)), pitch * f, pageBlobs);
+    buildColumns(map, textLinesOf(std::move(candidates)), pitch * f, pageBlobs, raw, f);
     return map;
 }

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <utility>
 #include <vector>
 
 struct TTextLine {
@@ -36,6 +37,12 @@ struct TLineColumn {
     int right = 0;
     std::vector<int> lines;  // indices into TLineMap::lines, top to bottom
     double pitch = 0;        // the usual distance from one line to the next
+    // The rows (page pixels, top to bottom) of ink in the column that lies on none of its
+    // lines: a drawing, a stamp, marks not read as text. A stretch without any is blank.
+    std::vector<std::pair<double, double>> unreadInk;
+
+    // No unread ink between page rows y0 and y1.
+    bool BlankBetween(double y0, double y1) const;
 };
 
 struct TLineMap {

@@ -11,15 +11,16 @@ namespace LineTracking {
 
 namespace {
 
-// The next line is taken when it lies within this many line pitches, or when it is already in
-// view beyond the band. Anything farther may hide lines the map missed: the user crosses it
-// at the fixed step.
+// The next line is taken when it lies within this many line pitches, when it is already in
+// view beyond the band, or when only blank paper lies between. Anything else may hide lines
+// the map missed (a drawing with words in it): the user crosses it at the fixed step.
 constexpr double kMaxJumpPitches = 4.0;
 
 struct ColumnLines {
     std::vector<int> lines;       // top to bottom at the band's column
     std::vector<double> middles;  // page pixels
     double pitch = 0;
+    const TLineColumn* column = nullptr;
 };
 
 ColumnLines columnLines(const TLineMap& map, const TView& view, double x) {
@@ -39,6 +40,7 @@ ColumnLines columnLines(const TLineMap& map, const TView& view, double x) {
     for (int i : out.lines)
         out.middles.push_back(map.lines[size_t(i)].MiddleAt(x));
     out.pitch = column.pitch;
+    out.column = &column;
     return out;
 }
 
@@ -102,8 +104,11 @@ TStep Step(const TLineMap& map, const TView& view, const TBand& band, const TLim
             const double gap = std::abs(col.middles[size_t(next)] - col.middles[size_t(anchor)]);
             const double inView =
                 (direction > 0 ? view.viewportHeight - band.Centre() : band.Centre()) / view.scale;
+            // Across blank paper the next line is taken however far it is (a page number at
+            // the foot of a short page).
             if (gap <= kMaxJumpPitches * col.pitch ||
-                std::abs(col.middles[size_t(next)] - p.y()) <= inView)
+                std::abs(col.middles[size_t(next)] - p.y()) <= inView ||
+                col.column->BlankBetween(col.middles[size_t(anchor)], col.middles[size_t(next)]))
                 target = next;
         }
     } else {

@@ -12,6 +12,7 @@
 #include "GroundTruth.h"
 #include "LineMap.h"
 #include "QuillanImageTool.h"
+#include "TesseractLayout.h"
 #include "TextPageGenerator.h"
 #include "TrackingReplay.h"
 
@@ -20,6 +21,7 @@ namespace {
 struct Parsed {
     QStringList pages;
     TLineMethod method = TLineMethod::StripProfile;
+    bool tesseract = false;  // Tesseract's layout analysis instead of the line map
     TReplayOptions replay;
     bool verbose = false;
 };
@@ -92,6 +94,8 @@ std::optional<Parsed> parse(const QStringList& arguments, bool replayOptions, QT
     const QString name = parser.value(method);
     if (name == QLatin1String("column"))
         p.method = TLineMethod::ColumnProfile;
+    else if (name == QLatin1String("tesseract") && TesseractLayoutAvailable())
+        p.tesseract = true;
     else if (name != QLatin1String("strip"))
         ok = false;
     if (ok && replayOptions) {
@@ -120,7 +124,7 @@ struct Mapped {
     double ms = 0;
 };
 
-std::optional<Mapped> mapPage(const QString& file, TLineMethod method, QTextStream& err) {
+std::optional<Mapped> mapPage(const QString& file, const Parsed& how, QTextStream& err) {
     TLoadedPage page = TQuillanImageTool::Load(file, 0, true);
     if (!page.result) {
         err << TQuillanImageTool::FailureText(file, page.result) << '\n';
@@ -130,7 +134,7 @@ std::optional<Mapped> mapPage(const QString& file, TLineMethod method, QTextStre
     m.image = std::move(page.image);
     QElapsedTimer timer;
     timer.start();
-    m.map = FindTextLines(m.image, method);
+    m.map = how.tesseract ? FindTextLinesByTesseract(m.image) : FindTextLines(m.image, how.method);
     m.ms = timer.nsecsElapsed() / 1e6;
     return m;
 }
@@ -139,8 +143,9 @@ std::optional<Mapped> mapPage(const QString& file, TLineMethod method, QTextStre
 
 QString TLineHarnessTool::Usage() {
     return tr(
-        "  quillan-image lines PAGE... [--method strip|column]\n"
-        "  quillan-image track PAGE... [--method strip|column] [--viewport WxH] [--zoom P]\n"
+        "  quillan-image lines PAGE... [--method strip|column|tesseract]\n"
+        "  quillan-image track PAGE... [--method strip|column|tesseract] [--viewport WxH] [--zoom "
+        "P]\n"
         "                [--verbose]\n"
         "  quillan-image generate DIR [--count N] [--seed S]\n"
         "  quillan-image truth BBOX.html DPI\n"
@@ -154,7 +159,7 @@ int TLineHarnessTool::Lines(const QStringList& arguments, QTextStream& out, QTex
         return 2;
     int status = 0;
     for (const QString& file : p->pages) {
-        const std::optional<Mapped> m = mapPage(file, p->method, err);
+        const std::optional<Mapped> m = mapPage(file, *p, err);
         if (!m) {
             status = 1;
             continue;
@@ -166,6 +171,12 @@ int TLineHarnessTool::Lines(const QStringList& arguments, QTextStream& out, QTex
             const TLineColumn& column = m->map.columns[c];
             out << "  column " << c + 1 << ": x " << column.left << ".." << column.right
                 << ", pitch " << QString::number(column.pitch, 'f', 1) << '\n';
+            if (!column.unreadInk.empty()) {
+                out << "    ink on no line: y";
+                for (const auto& [y0, y1] : column.unreadInk)
+                    out << ' ' << y0 << ".." << y1;
+                out << '\n';
+            }
             for (int i : column.lines) {
                 const TTextLine& l = m->map.lines[size_t(i)];
                 out << "    top " << QString::number(l.top, 'f', 1) << " middle "
@@ -201,7 +212,7 @@ int TLineHarnessTool::Track(const QStringList& arguments, QTextStream& out, QTex
             status = 1;
             continue;
         }
-        const std::optional<Mapped> m = mapPage(file, p->method, err);
+        const std::optional<Mapped> m = mapPage(file, *p, err);
         if (!m) {
             status = 1;
             continue;

@@ -299,3 +299,15 @@ std::vector<TNamedPageSpec> HarnessPageSet(int count, quint32 seed) {
         }
     return set;
 }
+
+TTextPageSpec LargeHandwrittenPageSpec() {
+    TTextPageSpec spec;
+    spec.pageSize = QSize(4000, 6000);
+    spec.textHeight = 110;
+    spec.lineSpacing = 1.3;
+    spec.spacingJitter = 0.15;
+    spec.tiltDegrees = 1.5;
+    spec.noise = 3;
+    spec.seed = 24;
+    return spec;
+}

@@ -42,6 +42,10 @@ struct TGeneratedPage {
 
 TGeneratedPage GenerateTextPage(const TTextPageSpec& spec);
 
+// The 24-megapixel page the benchmarks time: 4000 x 6000, handwriting-like lines whose
+// spacing varies, tilted 1.5 degrees, with paper noise.
+TTextPageSpec LargeHandwrittenPageSpec();
+
 // The harness's page set: `count` handwriting-like pages and `count` printed ones, with the
 // variations above mixed; named "hand-NN" and "print-NN".
 struct TNamedPageSpec {

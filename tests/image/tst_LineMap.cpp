@@ -46,6 +46,7 @@ private slots:
     void tiltGivesTheSlope();
     void blankPageHasNoLines();
     void drawingHasNoLines();
+    void drawingInTheTextIsUnreadInk();
     void mapBelongsToItsBitmap();
     void backgroundMapperKeepsTheLastPages();
 };
@@ -137,6 +138,28 @@ void tst_LineMap::drawingHasNoLines() {
     QVERIFY(page.lines.empty());
     const TLineMap map = FindTextLines(page.image);
     QVERIFY2(map.lines.size() <= 1, qPrintable(QString::number(map.lines.size())));
+}
+
+void tst_LineMap::drawingInTheTextIsUnreadInk() {
+    TTextPageSpec spec = smallPage(12);
+    spec.pageSize = QSize(900, 1400);
+    spec.illustration = 0.3;
+    const TGeneratedPage page = GenerateTextPage(spec);
+    // The drawing stands in the widest gap between two known lines.
+    size_t below = 1;
+    for (size_t i = 1; i < page.lines.size(); ++i)
+        if (page.lines[i].y0 - page.lines[i - 1].y1 >
+            page.lines[below].y0 - page.lines[below - 1].y1)
+            below = i;
+    QVERIFY(below > 1 && below + 1 < page.lines.size());
+    const TLineMap map = FindTextLines(page.image);
+    QCOMPARE(int(map.columns.size()), 1);
+    const TLineColumn& column = map.columns.front();
+    auto middle = [](const TGroundTruthLine& l) { return (l.y0 + l.y1) / 2; };
+    QVERIFY(!column.BlankBetween(middle(page.lines[below - 1]), middle(page.lines[below])));
+    // Between lines of text lies blank paper only.
+    QVERIFY(column.BlankBetween(middle(page.lines[0]), middle(page.lines[1])));
+    QVERIFY(column.BlankBetween(middle(page.lines[below]), middle(page.lines[below + 1])));
 }
 
 void tst_LineMap::mapBelongsToItsBitmap() {

@@ -11,7 +11,7 @@ namespace {
 
 // One column of level lines, 30 pixels high, from x 100 to 900 (shifted by `dx`).
 TLineMap column(const QList<double>& middles, int dx = 0, TLineMap map = {}) {
-    TLineColumn c{100 + dx, 900 + dx, {}, 0};
+    TLineColumn c{100 + dx, 900 + dx, {}, 0, {}};
     for (double m : middles) {
         TTextLine l;
         l.left = 100 + dx;
@@ -69,19 +69,28 @@ void tst_LineTracking::step_data() {
     QTest::addColumn<int>("direction");
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("scroll");
+    QTest::addColumn<bool>("drawingInGap");  // unread ink from row 300 to 500
     const QList<double> uneven{100, 150, 230, 280};
-    QTest::newRow("on a line: to the next") << uneven << 150.0 << 600 << 1 << 2 << 80;
-    QTest::newRow("between lines: from the nearer") << uneven << 172.0 << 600 << 1 << 2 << 58;
-    QTest::newRow("back from a line") << uneven << 230.0 << 600 << -1 << 1 << -80;
+    QTest::newRow("on a line: to the next") << uneven << 150.0 << 600 << 1 << 2 << 80 << false;
+    QTest::newRow("between lines: from the nearer")
+        << uneven << 172.0 << 600 << 1 << 2 << 58 << false;
+    QTest::newRow("back from a line") << uneven << 230.0 << 600 << -1 << 1 << -80 << false;
     QTest::newRow("back from the first line: fixed step")
-        << uneven << 100.0 << 600 << -1 << -1 << -25;
-    QTest::newRow("after the last line: fixed step") << uneven << 280.0 << 600 << 1 << -1 << 25;
-    QTest::newRow("past the last line: fixed step") << uneven << 400.0 << 600 << 1 << -1 << 25;
+        << uneven << 100.0 << 600 << -1 << -1 << -25 << false;
+    QTest::newRow("after the last line: fixed step")
+        << uneven << 280.0 << 600 << 1 << -1 << 25 << false;
+    QTest::newRow("past the last line: fixed step")
+        << uneven << 400.0 << 600 << 1 << -1 << 25 << false;
     const QList<double> gap{100, 150, 200, 600, 650};
-    QTest::newRow("over a drawing: fixed step") << gap << 400.0 << 600 << 1 << -1 << 25;
-    QTest::newRow("off a line, the next within the step") << gap << 570.0 << 600 << 1 << 3 << 30;
-    QTest::newRow("a wide gap beyond the view: fixed step") << gap << 200.0 << 600 << 1 << -1 << 25;
-    QTest::newRow("a wide gap in view: to the line beyond") << gap << 200.0 << 800 << 1 << 3 << 400;
+    QTest::newRow("over a drawing: fixed step") << gap << 400.0 << 600 << 1 << -1 << 25 << false;
+    QTest::newRow("off a line, the next within the step")
+        << gap << 570.0 << 600 << 1 << 3 << 30 << false;
+    QTest::newRow("a drawing in a wide gap beyond the view: fixed step")
+        << gap << 200.0 << 600 << 1 << -1 << 25 << true;
+    QTest::newRow("blank paper in a wide gap beyond the view: to the line beyond")
+        << gap << 200.0 << 600 << 1 << 3 << 400 << false;
+    QTest::newRow("a wide gap in view: to the line beyond")
+        << gap << 200.0 << 800 << 1 << 3 << 400 << false;
 }
 
 void tst_LineTracking::step() {
@@ -91,8 +100,11 @@ void tst_LineTracking::step() {
     QFETCH(int, direction);
     QFETCH(int, line);
     QFETCH(int, scroll);
-    const TStep s =
-        Step(column(middles), viewWithBandOn(bandOn, viewportHeight), kBand, limits(), direction);
+    QFETCH(bool, drawingInGap);
+    TLineMap map = column(middles);
+    if (drawingInGap)
+        map.columns.front().unreadInk = {{300, 500}};
+    const TStep s = Step(map, viewWithBandOn(bandOn, viewportHeight), kBand, limits(), direction);
     QCOMPARE(s.line, line);
     QCOMPARE(s.scroll, scroll);
     QCOMPARE(s.band.top, kBand.top);
