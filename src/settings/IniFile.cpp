@@ -20,6 +20,22 @@ QString lower(const QString& s) {
     return s.toLower();
 }
 
+// The blanks that do not count around keys, values and section names: ASCII ones only, so
+// that a value keeps a no-break space or an ideographic space at either end.
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
+QString blanksTrimmed(QStringView text) {
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isBlank(text[from]))
+        ++from;
+    while (to > from && isBlank(text[to - 1]))
+        --to;
+    return text.mid(from, to - from).toString();
+}
+
 }  // namespace
 
 QString IniFile::decode(const QByteArray& data) {
@@ -82,14 +98,25 @@ bool IniFile::parse(const QByteArray& data) {
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
         QString raw = lines[n];
-        if (raw.endsWith(QLatin1Char('\r')))
+        // Every carriage return at the end goes, not only the one of a CRLF: a line kept
+        // as it was (a comment) must not lose one more of them at each save.
+        while (raw.endsWith(QLatin1Char('\r')))
             raw.chop(1);
+        // A byte-order mark starts a line of files pasted together from several; it is no
+        // part of the line (among the blanks that start it), or a key would change its name
+        // once the lines before it go and the mark starts the file.
+        for (qsizetype i = 0; i < raw.size() && (isBlank(raw[i]) || raw[i] == QChar(0xFEFF));) {
+            if (raw[i] == QChar(0xFEFF))
+                raw.remove(i, 1);
+            else
+                ++i;
+        }
         if (n == lines.size() - 1 && raw.isEmpty())
             break;  // the final newline
-        const QString trimmed = raw.trimmed();
+        const QString trimmed = blanksTrimmed(raw);
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            m_sections.push_back(
-                Section{trimmed.mid(1, trimmed.size() - 2).trimmed(), false, {}, {}});
+            m_sections.push_back(Section{
+                blanksTrimmed(QStringView(trimmed).mid(1, trimmed.size() - 2)), false, {}, {}});
             current = &m_sections.back();
             continue;
         }
@@ -99,10 +126,12 @@ bool IniFile::parse(const QByteArray& data) {
         } else if (trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'))) {
             line.kind = Line::Comment;
             line.text = raw;
-        } else if (const int eq = raw.indexOf(QLatin1Char('=')); eq > 0 && current) {
+        } else if (const int eq = raw.indexOf(QLatin1Char('='));
+                   eq > 0 && current && !current->preamble) {
+            // A key before the first section belongs to none: not a setting, wherever it is.
             line.kind = Line::Value;
-            line.key = raw.left(eq).trimmed();
-            line.text = raw.mid(eq + 1).trimmed();
+            line.key = blanksTrimmed(QStringView(raw).left(eq));
+            line.text = blanksTrimmed(QStringView(raw).mid(eq + 1));
             if (line.key.isEmpty()) {
                 line.kind = Line::Other;
                 line.text = raw;

@@ -134,6 +134,48 @@ private slots:
         QCOMPARE(reread.ReadInteger("ZoomStep", 0), 3);
     }
 
+    // Inputs the settings-file fuzz target found: what Quillan writes must read back to
+    // exactly what it wrote, whatever the file it was read from held.
+    void writtenFileReadsBackUnchanged_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("comment with extra carriage returns")
+            << QByteArray("#\r\r\n[s]\nk=1\r\r\r\n") << QByteArray("#\n[s]\nk=1\n");
+        QTest::newRow("unparsed line with a carriage return, dropped")
+            << QByteArray("junk\r\r\n[s]\n") << QByteArray("[s]\n");
+        QTest::newRow("byte-order mark at the start of a later line")
+            << QByteArray("junk\n[s]\n\xEF\xBB\xBFk=1\n") << QByteArray("[s]\nk=1\n");
+        QTest::newRow("byte-order mark after the blanks of a later line")
+            << QByteArray("junk\n[s]\n \t\xEF\xBB\xBFk=1\n") << QByteArray("[s]\nk=1\n");
+        QTest::newRow("byte-order mark before a section header")
+            << QByteArray("[a]\nx=1\n\xEF\xBB\xBF[b]\ny=2\n") << QByteArray("[a]\nx=1\n[b]\ny=2\n");
+        QTest::newRow("keys before the first section, first line or later")
+            << QByteArray("a=1\n;c\nb=2\n[s]\nk=1\n") << QByteArray(";c\n[s]\nk=1\n");
+        QTest::newRow("values keep spaces other than ASCII blanks")
+            << QByteArray("[s]\nk= \xC2\xA0v\xE3\x80\x80 \n")
+            << QByteArray("[s]\nk=\xC2\xA0v\xE3\x80\x80\n");
+        QTest::newRow("fuzz input: a key after an unparsed first line")
+            << QByteArray(
+                   "\xEF\xBB\xBF[TM\xEF\xBB\xBF[TMainForm]\x01\0\0\0orm\nName=Caf\xC3\xA9\n\x07  # "
+                   "]i",
+                   46)
+            << QByteArray();
+        QTest::newRow("two byte-order marks at the start")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[s]\nk=1\n")
+            << QByteArray("[s]\nk=1\n");
+    }
+    void writtenFileReadsBackUnchanged() {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, written);
+        IniFile file;
+        file.parse(input);
+        file.dropUnparsedLines();
+        QCOMPARE(file.serialise(), written);
+        IniFile again;
+        QVERIFY(again.parse(written));
+        QCOMPARE(again.serialise(), written);
+    }
+
     void damagedFileIsKeptAside() {
         QTemporaryDir dir;
         const QString path = dir.filePath("Quillan.ini");

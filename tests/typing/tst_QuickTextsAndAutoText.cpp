@@ -1,5 +1,6 @@
 // Quick-text coding and captions, and the autotext expansion with its counter.
 #include "AutoText.h"
+#include "IniFile.h"
 #include "QuickTextCoding.h"
 
 #include <QTest>
@@ -26,12 +27,23 @@ private slots:
                                              << "say \\\"C:\\\\x\\\"";
         QTest::newRow("non-ASCII kept") << "Grüße – ſ"
                                         << "Grüße – ſ";
+        // Found by fuzzing: the settings file dropped the no-break space at the end.
+        QTest::newRow("other spaces at the ends")
+            << QString::fromUtf8("\u3000Café – 📜\r\n\u00A0")
+            << QString::fromUtf8("\u3000Café – 📜\\r\\n\u00A0");
     }
     void quickTextCoding() {
         QFETCH(QString, text);
         QFETCH(QString, stored);
         QCOMPARE(EncodeQuickText(text), stored);
         QCOMPARE(DecodeQuickText(stored), text);
+        // The stored form comes back whole from the settings file.
+        IniFile file;
+        file.setValue(QStringLiteral("TMainForm"), QStringLiteral("Text0"), stored);
+        IniFile reread;
+        QVERIFY(reread.parse(file.serialise()));
+        QCOMPARE(reread.value(QStringLiteral("TMainForm"), QStringLiteral("Text0")).value_or(""),
+                 stored);
     }
 
     // Values written by hand or by older versions read leniently.
