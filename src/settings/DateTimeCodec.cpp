@@ -99,6 +99,12 @@ double FromDateTime(const QDateTime& dateTime) {
 }
 
 QDateTime ToDateTime(double days) {
+    // The date-time type of the files knows the years 1 to 9999; a hand-edited value far
+    // outside them has no date (and would overflow the day count).
+    constexpr double beforeFirstDay = -693594.0;  // 31 December of the year 0
+    constexpr double afterLastDay = 2958466.0;    // 1 January 10000
+    if (!(days > beforeFirstDay && days < afterLastDay))
+        return QDateTime();
     const double whole = std::trunc(days);
     const double fraction = std::fabs(days - whole);
     const QDate date = epoch.addDays(static_cast<qint64>(whole));
@@ -113,6 +119,8 @@ double Now() {
 
 QString EncodeString(double days, const QLocale& locale) {
     const QDateTime dt = ToDateTime(days);
+    if (!dt.isValid())
+        return {};
     QString text = locale.toString(dt.date(), QLocale::ShortFormat);
     if (dt.time() != QTime(0, 0))
         text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));

@@ -23,6 +23,7 @@ std::optional<double> DecodeString(const QString& text, const QLocale& locale = 
 std::optional<double> Decode(const QString& text, const QLocale& locale = QLocale::system());
 
 double FromDateTime(const QDateTime& dateTime);
+// Invalid outside the years 1 to 9999 (and for not-a-number); EncodeString then gives "".
 QDateTime ToDateTime(double days);
 double Now();
 

@@ -69,6 +69,24 @@ private slots:
         QCOMPARE(DateTimeCodec::FromDateTime(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
         QCOMPARE(DateTimeCodec::ToDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
         QCOMPARE(DateTimeCodec::ToDateTime(2.5), QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+        QCOMPARE(DateTimeCodec::ToDateTime(-693593.5), QDateTime(QDate(1, 1, 1), QTime(12, 0)));
+        QCOMPARE(DateTimeCodec::ToDateTime(2958465.5),
+                 QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
+    }
+
+    // Found by fuzzing: a stored value far past the year 9999 overflowed the day count.
+    void valuesWithoutADate_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("fuzz input, 6.5e83 days") << "00000744073709551641";
+        QTest::newRow("past the year 9999") << DateTimeCodec::EncodeFloat(2958466.0);
+        QTest::newRow("before the year 1") << DateTimeCodec::EncodeFloat(-693594.0);
+    }
+    void valuesWithoutADate() {
+        QFETCH(QString, stored);
+        const std::optional<double> days = DateTimeCodec::Decode(stored, QLocale::c());
+        QVERIFY(days);
+        QVERIFY(!DateTimeCodec::ToDateTime(*days).isValid());
+        QCOMPARE(DateTimeCodec::EncodeString(*days, QLocale::c()), QString());
     }
 };
 
