@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the settings file reader and writes the result back: neither
-// may crash, and what is written must read back to the same text.
+// may crash, and what Quillan writes must read back to the same settings and the same text,
+// whatever the file it was read from held.
 #include "IniFile.h"
-#include "IniStorage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.dropUnparsedLines();
     const QByteArray once = file.serialise();
     IniFile again;
-    again.parse(once);
-    if (again.serialise() != once)
+    if (!again.parse(once) || again.serialise() != once)
+        std::abort();
+    if (again.sections() != file.sections())
         std::abort();
     for (const QString& section : file.sections()) {
-        for (const QString& key : file.keys(section))
-            (void)file.value(section, key);
+        if (again.keys(section) != file.keys(section))
+            std::abort();
+        for (const QString& key : file.keys(section)) {
+            if (again.value(section, key) != file.value(section, key))
+                std::abort();
+        }
     }
     return 0;
 }

@@ -67,7 +67,10 @@ QString TPagePrefetcher::key(const QString& file, int page, bool autoRotate) {
 void TPagePrefetcher::Prefetch(const QList<QPair<QString, int>>& pages, bool autoRotate) {
     QHash<QString, TDecodedPage> keep;
     QHash<QString, Job> pending;
-    for (const auto& [file, page] : pages) {
+    for (const QPair<QString, int>& wanted : pages) {
+        // Plain copies: clang before 16 cannot capture structured bindings in a lambda.
+        const QString file = wanted.first;
+        const int page = wanted.second;
         const QString k = key(file, page, autoRotate);
         auto found = m_ready.find(k);
         if (found != m_ready.end() && FileUnchanged(found.value())) {
@@ -82,7 +85,7 @@ void TPagePrefetcher::Prefetch(const QList<QPair<QString, int>>& pages, bool aut
         const Job job{++m_nextJob, std::make_shared<std::atomic_bool>(true)};
         pending.insert(k, job);
         QPointer<TPagePrefetcher> self(this);
-        std::shared_ptr<bool> alive = m_alive;
+        std::shared_ptr<std::atomic_bool> alive = m_alive;
         const TFileFormatList* formats = &m_formats;
         m_pool.start([=]() {
             if (!*alive || !*job.wanted)

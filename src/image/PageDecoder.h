@@ -73,5 +73,5 @@ private:
     QHash<QString, Job> m_pending;
     quint64 m_nextJob = 0;
     // Lets queued deliveries tell that the prefetcher is gone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::shared_ptr<std::atomic_bool> m_alive = std::make_shared<std::atomic_bool>(true);
 };

@@ -10,8 +10,8 @@
 namespace {
 const char* const kCreateStatements[] = {
     "CREATE TABLE Info (iname varchar(255) primary key, ivalue varchar(255))",
-    "CREATE TABLE AutoReplace (source varchar(255) primary key, replace_with varchar(255), "
-    "can_remove int, date_added int, last_used int, usage_count int)",
+    ("CREATE TABLE AutoReplace (source varchar(255) primary key, replace_with varchar(255), "
+     "can_remove int, date_added int, last_used int, usage_count int)"),
     "CREATE INDEX CollatedSourceIdx on AutoReplace (source COLLATE AnsiNoCase)",
     "CREATE INDEX UsageCountIdx on AutoReplace (usage_count DESC)",
     "CREATE INDEX LastUsedIdx on AutoReplace (last_used)",
