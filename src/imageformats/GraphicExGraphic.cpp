@@ -48,8 +48,16 @@ TLoadResult TGraphicExGraphic::AllocateImage(qint64 width, qint64 height, QImage
     if (!WithinLimits(width, height))
         return TLoadResult::Fail(TLoadFailure::InvalidGraphic,
                                  QStringLiteral("%1 x %2 pixels").arg(width).arg(height));
-    m_image = ImageMemory::NewBitmap(int(width), int(height), format, 0, mapAhead);
+    m_image = NewBitmap(width, height, format, 0, mapAhead);
     if (m_image.isNull())
         return TLoadResult::Fail(TLoadFailure::OutOfMemory);
     return TLoadResult::Success();
+}
+
+QImage TGraphicExGraphic::NewBitmap(qint64 width, qint64 height, QImage::Format format,
+                                    qsizetype slack, bool mapAhead) const {
+    const qint64 bytesPerPixel = format == QImage::Format_Grayscale8 ? 1 : 4;
+    if (!WithinLimits(width, height) || width * height * bytesPerPixel > m_limits.maxBytes)
+        return QImage();
+    return ImageMemory::NewBitmap(int(width), int(height), format, slack, mapAhead);
 }

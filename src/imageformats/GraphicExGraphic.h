@@ -11,10 +11,14 @@
 #include "LoadResult.h"
 
 // Guards against files whose headers claim more than any page scan needs: a claimed size
-// beyond these fails before anything is allocated.
+// beyond these fails before anything is allocated. The byte budget keeps one decoded page
+// (and so a small file that inflates into a huge one) well within the program's memory:
+// an RGB page of 100 million pixels (an A3 sheet at 720 dpi) fits, a grey page up to the
+// pixel limit.
 struct TDecodeLimits {
     int maxSide = 30000;
-    qint64 maxPixels = qint64(16384) * 16384;  // 1 GiB as RGB32
+    qint64 maxPixels = qint64(16384) * 16384;
+    qint64 maxBytes = qint64(384) << 20;
 };
 
 class TGraphicExGraphic {
@@ -55,6 +59,10 @@ protected:
     // mapped in by another thread meanwhile unless `mapAhead` is false.
     TLoadResult AllocateImage(qint64 width, qint64 height,
                               QImage::Format format = QImage::Format_RGB32, bool mapAhead = true);
+    // A new bitmap (ImageMemory::NewBitmap), null when it would exceed the byte budget or
+    // cannot be allocated.
+    QImage NewBitmap(qint64 width, qint64 height, QImage::Format format, qsizetype slack = 0,
+                     bool mapAhead = true) const;
     bool WithinLimits(qint64 width, qint64 height) const;
 
     QImage m_image;

@@ -99,9 +99,8 @@ TLoadResult TgexJpegImage::Decode(const uchar* data, qint64 size, int index) {
         if (!WithinLimits(cinfo.image_width, cinfo.image_height) || blocks > size * 8 + 1024) {
             failure = 3;
         } else {
-            m_image =
-                ImageMemory::NewBitmap(int(cinfo.image_width), int(cinfo.image_height),
-                                       grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+            m_image = NewBitmap(cinfo.image_width, cinfo.image_height,
+                                grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
             if (m_image.isNull())
                 failure = 2;
         }

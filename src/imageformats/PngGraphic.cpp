@@ -197,9 +197,8 @@ bool TPNGGraphic::DecodeCommon(const uchar* data, qint64 size) {
     // top writes each finished row at or before the start of the next filtered one, given a
     // slack of one byte a row (RGBA rows are one byte longer than the bitmap's).
     const qsizetype slack = qsizetype(c.height) + 64;
-    QImage image =
-        ImageMemory::NewBitmap(int(c.width), int(c.height),
-                               grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32, slack);
+    QImage image = NewBitmap(c.width, c.height,
+                             grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32, slack);
     if (image.isNull())
         return false;
     const qsizetype bytesPerLine = image.bytesPerLine();
@@ -307,8 +306,8 @@ TLoadResult TPNGGraphic::Decode(const uchar* data, qint64 size, int index) {
         }
         png_set_interlace_handling(png);
         png_read_update_info(png, info);
-        m_image = ImageMemory::NewBitmap(int(width), int(height),
-                                         grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        m_image =
+            NewBitmap(width, height, grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
         if (m_image.isNull()) {
             failure = 2;
         } else {

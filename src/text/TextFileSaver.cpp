@@ -4,6 +4,7 @@
 #include "TTextFileLock.h"
 #include "TextFileNames.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -67,6 +68,11 @@ TextSaveResult TextFileSaver::Save(const QString& fileName, const QByteArray& da
 
     struct stat old = {};
     const bool exists = ::stat(path.constData(), &old) == 0;
+    // The rename below would pass over a read-only mark (for root, and while this window
+    // holds the file open since before the mark was set).
+    if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return {TextSaveResult::CreateFailed,
+                QCoreApplication::translate("TextFileSaver", "The file is read-only.")};
     if (exists && TTextFileLock::IsInUse(target, lock)) {
         // Held by someone else, or not writable at all: the user is told which.
         const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);

@@ -21,7 +21,8 @@ public:
     // Writes data under fileName. With makeBackup and an existing file, the previous
     // version ends up under BackupFileName(fileName); a backup that cannot be removed
     // (missing rights, or locked by another process) fails the save before anything
-    // changes. A file locked by another process is not overwritten. When lock is given it
+    // changes. A file locked by another process, or marked read-only (no write permission
+    // for anyone, so also when running as root), is not overwritten. When lock is given it
     // holds the new file afterwards.
     static TextSaveResult Save(const QString& fileName, const QByteArray& data, bool makeBackup,
                                TTextFileLock* lock);

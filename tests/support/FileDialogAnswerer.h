@@ -3,6 +3,7 @@
 // accepted, or is cancelled (an empty name).
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -46,7 +47,12 @@ private:
             dialog->reject();
             return;
         }
-        // typed into the name box, as a user would; a full path leaves the folder behind
+        // typed into the name box, as a user would; a full path leaves the folder behind.
+        // Typing in the box drops the file the dialog had selected in its list (the proposed
+        // name, when that file exists); without the focus Qt would keep it and win over the
+        // typed name.
+        for (auto* view : dialog->findChildren<QAbstractItemView*>())
+            view->clearSelection();
         if (nameBox)
             nameBox->setText(answer);
         else
