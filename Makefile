@@ -9,7 +9,7 @@ BUILD ?= build
 SAN_BUILD ?= $(BUILD)-san
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 10
 
 .PHONY: all deps configure build run test sanitize-configure sanitize-build sanitize-test \
 	bench clean

@@ -38,14 +38,15 @@ set(QUILLAN_SANITIZER_ENVIRONMENT
 # One Qt Test executable, registered with CTest, always on the offscreen platform and
 # with its own empty home and config folders so that no test reaches the user's files.
 # A sanitizer build registers only the tests that need no widgets (GUI marks a test that
-# needs them without linking a widget library).
+# needs them without linking a widget library); the others stay targets, built on demand,
+# so that what the CMakeLists say about them holds in both builds.
 function(quillan_add_test name)
     cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     quillan_needs_widgets(widgets ${ARG_LIBS})
+    set(registered TRUE)
     if(QUILLAN_SANITIZE AND (widgets OR ARG_GUI))
-        return()
+        set(registered FALSE)
     endif()
-    set_property(GLOBAL APPEND PROPERTY QUILLAN_CHECK_TARGETS ${name})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     # Helpers every test may use (answering modal boxes and file dialogs as a user would).
@@ -54,6 +55,11 @@ function(quillan_add_test name)
         QUILLAN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
         QUILLAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(NOT registered)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+        return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY QUILLAN_CHECK_TARGETS ${name})
     add_test(NAME ${name} COMMAND ${name})
     set(home ${CMAKE_BINARY_DIR}/tests/home/${name})
     if(NOT ARG_TIMEOUT)
