@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace ImageListRules {
 
@@ -26,11 +28,24 @@ void SortNatural(QStringList& paths) {
     QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Each name's sort key is made once: a folder of 100,000 images sorts in a fraction of
+    // the time a comparison of names by the collator at every step takes.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(paths.size()));
+    for (const QString& path : std::as_const(paths))
+        keys.push_back(collator.sortKey(path));
+    std::vector<qsizetype> order(size_t(paths.size()));
+    std::iota(order.begin(), order.end(), 0);
     // Equal under the collator (names differing only by case): keep a stable, total order.
-    std::stable_sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) {
-        const int c = collator.compare(a, b);
-        return c != 0 ? c < 0 : a < b;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+        return c != 0 ? c < 0 : paths.at(a) < paths.at(b);
     });
+    QStringList sorted;
+    sorted.reserve(paths.size());
+    for (const qsizetype i : order)
+        sorted << paths.at(i);
+    paths = std::move(sorted);
 }
 
 std::optional<QStringList> FindImages(const QString& folder, const QStringList& masks) {
@@ -47,6 +62,21 @@ std::optional<QStringList> FindImages(const QString& folder, const QStringList& 
         paths << dir.filePath(name);
     SortNatural(paths);
     return paths;
+}
+
+std::optional<QStringList> TFolderImages::Find(const QString& folder, const QStringList& masks) {
+    const QDateTime modified = QFileInfo(folder).lastModified();
+    // A change within the file system's time resolution (two seconds on FAT) could leave
+    // the stamp as it was: a folder changed that recently is always read again.
+    const bool settled = modified.isValid() && modified.secsTo(m_listedAt) > 2;
+    if (m_found && folder == m_folder && masks == m_masks && modified == m_modified && settled)
+        return m_found;
+    m_folder = folder;
+    m_masks = masks;
+    m_modified = modified;
+    m_listedAt = QDateTime::currentDateTime();
+    m_found = FindImages(folder, masks);
+    return m_found;
 }
 
 QString GetImageNameWithPage(const QString& file, int page, int pageCount) {

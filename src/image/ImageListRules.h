@@ -3,6 +3,7 @@
 // and page, and how the list is built around the image shown.
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,21 @@ void SortNatural(QStringList& paths);
 // Files of `folder` (no subfolders) whose names match a mask, as full paths in natural
 // order; nothing when the folder cannot be read.
 std::optional<QStringList> FindImages(const QString& folder, const QStringList& masks);
+
+// FindImages for the image list, which asks again at every page turn: the folder is read
+// again only when it changed since (its modification time), so turning pages in a folder
+// of 100,000 images does not read and sort it every time.
+class TFolderImages {
+public:
+    std::optional<QStringList> Find(const QString& folder, const QStringList& masks);
+
+private:
+    QString m_folder;
+    QStringList m_masks;
+    QDateTime m_modified;
+    QDateTime m_listedAt;
+    std::optional<QStringList> m_found;
+};
 
 // `file` itself when the image shown has fewer than two pages, else `file [p. 007]`.
 QString GetImageNameWithPage(const QString& file, int page, int pageCount);

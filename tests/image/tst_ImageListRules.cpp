@@ -1,9 +1,12 @@
-// The image list's rules: natural order, page entry names and their split, and the list
-// built around the image shown.
+// The image list's rules: natural order, the folder read again only when it changed, page
+// entry names and their split, and the list built around the image shown.
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "ImageListRules.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace ImageListRules;
 
@@ -14,6 +17,7 @@ private slots:
     void naturalOrder();
     void findImagesUsesMasksAndOrder();
     void findImagesFailsOnMissingFolder();
+    void folderReadAgainOnlyWhenChanged();
     void pageNames_data();
     void pageNames();
     void splitEntry_data();
@@ -32,6 +36,9 @@ void tst_ImageListRules::naturalOrder_data() {
                                   << QStringList{"/f/A.jpg", "/f/b.jpg", "/f/c.jpg"};
     QTest::newRow("spaced numbers") << QStringList{"/f/page 10.jpg", "/f/page 2.jpg"}
                                     << QStringList{"/f/page 2.jpg", "/f/page 10.jpg"};
+    QTest::newRow("equal but for case or leading zeros: a total order")
+        << QStringList{"/f/p1.jpg", "/f/b.jpg", "/f/p01.jpg", "/f/B.jpg"}
+        << QStringList{"/f/B.jpg", "/f/b.jpg", "/f/p01.jpg", "/f/p1.jpg"};
 }
 
 void tst_ImageListRules::naturalOrder() {
@@ -61,6 +68,46 @@ void tst_ImageListRules::findImagesUsesMasksAndOrder() {
 void tst_ImageListRules::findImagesFailsOnMissingFolder() {
     QVERIFY(!FindImages(QStringLiteral("/no/such/folder"), ImageMasks(false)));
     QVERIFY(!FindImages(QString(), ImageMasks(false)));
+}
+
+void tst_ImageListRules::folderReadAgainOnlyWhenChanged() {
+    QTemporaryDir dir;
+    const auto touch = [&](const char* name) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        return f.open(QIODevice::WriteOnly);
+    };
+    // QFile opens no folder: its stamp is set by the system call.
+    const auto setFolderStamp = [&](const QDateTime& when) {
+        const timespec stamp{time_t(when.toSecsSinceEpoch()), 0};
+        const timespec times[2] = {stamp, stamp};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), times, 0) == 0;
+    };
+    const auto names = [](const std::optional<QStringList>& found) {
+        QStringList result;
+        for (const QString& p : found.value_or(QStringList{}))
+            result << QFileInfo(p).fileName();
+        return result;
+    };
+    TFolderImages images;
+    QVERIFY(touch("p1.png"));
+    // Just changed: read again at once, even when the stamp stays within its resolution.
+    QCOMPARE(names(images.Find(dir.path(), ImageMasks(false))), QStringList{"p1.png"});
+    QVERIFY(touch("p2.png"));
+    QCOMPARE(names(images.Find(dir.path(), ImageMasks(false))), (QStringList{"p1.png", "p2.png"}));
+
+    // Settled: the list is kept while the folder's stamp stays, read again when it moves.
+    const QDateTime past = QDateTime::currentDateTime().addSecs(-60);
+    QVERIFY(setFolderStamp(past));
+    QCOMPARE(images.Find(dir.path(), ImageMasks(false))->size(), 2);
+    QVERIFY(touch("p3.png"));
+    QVERIFY(setFolderStamp(past));
+    QCOMPARE(images.Find(dir.path(), ImageMasks(false))->size(), 2);
+    QVERIFY(setFolderStamp(past.addSecs(1)));
+    QCOMPARE(names(images.Find(dir.path(), ImageMasks(false))),
+             (QStringList{"p1.png", "p2.png", "p3.png"}));
+    // Other masks, another folder: read afresh.
+    QCOMPARE(images.Find(dir.path(), {QStringLiteral("*.jpg")})->size(), 0);
+    QVERIFY(!images.Find(QStringLiteral("/no/such/folder"), ImageMasks(false)));
 }
 
 void tst_ImageListRules::pageNames_data() {

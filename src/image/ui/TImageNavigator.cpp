@@ -125,7 +125,7 @@ int TImageNavigator::ShownIndex() const {
 }
 
 void TImageNavigator::FillPictList(const QString& imgDir) {
-    const auto found = ImageListRules::FindImages(
+    const auto found = m_folderImages.Find(
         imgDir, ImageListRules::ImageMasks(m_hooks.pdfSupported && m_hooks.pdfSupported()));
     if (!found)
         return;
@@ -136,8 +136,12 @@ void TImageNavigator::FillPictList(const QString& imgDir) {
     m_files = list.files;
     m_listFolder = QDir::cleanPath(QFileInfo(imgDir).absoluteFilePath());
     const QSignalBlocker block(m_pictFileCombo);
-    m_pictFileCombo->clear();
-    m_pictFileCombo->addItems(list.items);
+    // A page turn in the same folder keeps the entries: only the selection moves.
+    if (list.items != m_pictItems) {
+        m_pictFileCombo->clear();
+        m_pictFileCombo->addItems(list.items);
+        m_pictItems = list.items;
+    }
     m_pictFileCombo->setCurrentIndex(list.sel);
     SetPictComboHint();
     UpdateNavigation();
@@ -392,6 +396,7 @@ void TImageNavigator::FileCloseImageFileActnExecute() {
     m_view->UpdateImageSettings(false);
     m_adjustments.UpdatePictSettings();
     m_files.clear();
+    m_pictItems.clear();
     m_listFolder.clear();
     {
         const QSignalBlocker block(m_pictFileCombo);
@@ -415,8 +420,9 @@ QString TImageNavigator::Folder() const {
 void TImageNavigator::InsertEntry(int index, const QString& file) {
     index = std::clamp(index, 0, int(m_files.size()));
     m_files.insert(index, file);
+    m_pictItems.insert(index, QFileInfo(file).fileName());
     const QSignalBlocker block(m_pictFileCombo);
-    m_pictFileCombo->insertItem(index, QFileInfo(file).fileName());
+    m_pictFileCombo->insertItem(index, m_pictItems.at(index));
     UpdateNavigation();
 }
 
@@ -424,6 +430,7 @@ void TImageNavigator::RemoveEntry(int index) {
     if (index < 0 || index >= m_files.size())
         return;
     m_files.removeAt(index);
+    m_pictItems.removeAt(index);
     const QSignalBlocker block(m_pictFileCombo);
     m_pictFileCombo->removeItem(index);
     UpdateNavigation();

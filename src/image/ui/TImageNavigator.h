@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "ImageListRules.h"
+
 class ImageAdjustmentLink;
 class QAction;
 class QWidget;
@@ -119,8 +121,11 @@ private:
     TPagePrefetcher* m_prefetcher;
 
     QStringList m_files;
-    // The folder whose images the list holds (empty after closing the image).
+    // The folder whose images the list holds (empty after closing the image), its images,
+    // read again only when it changed, and the entries the list shows.
     QString m_listFolder;
+    ImageListRules::TFolderImages m_folderImages;
+    QStringList m_pictItems;
     QString m_lastPictPath;
     // The entry whose image could not be read at the last F6 or F5, and at the last change.
     QString m_failedEntry;
