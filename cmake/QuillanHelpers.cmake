@@ -34,17 +34,19 @@ set(QUILLAN_SANITIZER_ENVIRONMENT
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
 
-# quillan_add_test(tst_Name SOURCES a.cpp [b.cpp] LIBS lib... [GUI])
+# quillan_add_test(tst_Name SOURCES a.cpp [b.cpp] LIBS lib... [GUI] [UNSANITIZED])
 # One Qt Test executable, registered with CTest, always on the offscreen platform and
 # with its own empty home and config folders so that no test reaches the user's files.
 # A sanitizer build registers only the tests that need no widgets (GUI marks a test that
-# needs them without linking a widget library); the others stay targets, built on demand,
-# so that what the CMakeLists say about them holds in both builds.
+# needs them without linking a widget library; UNSANITIZED one that inspects what the
+# sanitizers' own handlers replace, such as the crash signals and the throw of an
+# exception); the others stay targets, built on demand, so that what the CMakeLists say
+# about them holds in both builds.
 function(quillan_add_test name)
-    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;UNSANITIZED" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     quillan_needs_widgets(widgets ${ARG_LIBS})
     set(registered TRUE)
-    if(QUILLAN_SANITIZE AND (widgets OR ARG_GUI))
+    if(QUILLAN_SANITIZE AND (widgets OR ARG_GUI OR ARG_UNSANITIZED))
         set(registered FALSE)
     endif()
     add_executable(${name} ${ARG_SOURCES})
