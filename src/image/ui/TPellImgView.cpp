@@ -37,6 +37,7 @@ TPellImgView::TPellImgView(const TFileFormatList& formats, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     // One render at a time; the resampler itself uses both cores for a large render.
     m_renderPool.setMaxThreadCount(1);
+    m_decodePool.setMaxThreadCount(1);
     m_band.SetRulerHeight(20);
     m_band.SetRulerOffset(0);
     m_beep = [] { QApplication::beep(); };
@@ -47,8 +48,12 @@ TPellImgView::TPellImgView(const TFileFormatList& formats, QWidget* parent)
 
 TPellImgView::~TPellImgView() {
     *m_alive = false;
+    if (m_fullDecodeWanted)
+        *m_fullDecodeWanted = false;
     m_renderPool.clear();
     m_renderPool.waitForDone();
+    m_decodePool.clear();
+    m_decodePool.waitForDone();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -56,7 +61,8 @@ TPellImgView::~TPellImgView() {
 
 bool TPellImgView::LoadImageFromFile(const QString& fileName, int page) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TDecodedPage decoded = DecodePage(m_formats, fileName, page, !m_disableAutoRotate);
+    TDecodedPage decoded =
+        DecodePage(m_formats, fileName, page, !m_disableAutoRotate, ReductionForNextPage());
     QApplication::restoreOverrideCursor();
     return ShowDecodedPage(std::move(decoded));
 }
@@ -80,7 +86,7 @@ bool TPellImgView::ShowDecodedPage(TDecodedPage decoded) {
     m_lastFile = decoded.file;
     m_currentPage = decoded.page;
     m_pageCount = decoded.pageCount;
-    setBitmap(std::move(decoded.image));
+    setBitmap(std::move(decoded.image), decoded.reduction, decoded.fullSize);
     AdjustImage(firstTime);
     emit ImageChanged();
     return true;
@@ -100,10 +106,48 @@ void TPellImgView::Clear() {
     emit ImageChanged();
 }
 
-void TPellImgView::setBitmap(QImage image) {
+void TPellImgView::setBitmap(QImage image, int reduction, QSize pageSize) {
     m_bitmap = std::move(image);
+    m_reduction = m_bitmap.isNull() ? 1 : std::max(1, reduction);
+    m_pageSize = m_reduction > 1 && pageSize.isValid() ? pageSize : m_bitmap.size();
+    if (m_reduction > 1 && !pageSize.isValid())
+        m_reduction = 1;
+    // A full decode of the page before still on its way is of no use now.
+    if (m_fullDecodeWanted)
+        *m_fullDecodeWanted = false;
+    m_fullDecodeWanted.reset();
     invalidateCache();
-    BitmapResized(m_bitmap.size());
+    BitmapResized(m_pageSize);
+}
+
+int TPellImgView::ReductionForNextPage() const {
+    // A page is shown at the zoom kept for it, or at 100 %.
+    return ImageRenderer::ReductionForZoom(m_rememberImageSettings ? Zoom() : 100);
+}
+
+void TPellImgView::requestFullResolution() {
+    if (m_fullDecodeWanted || m_reduction == 1 || m_lastFile.isEmpty())
+        return;
+    m_fullDecodeWanted = std::make_shared<std::atomic_bool>(true);
+    DecodePageInBackground(m_decodePool, m_formats, m_lastFile, m_currentPage, !m_disableAutoRotate,
+                           this, m_fullDecodeWanted,
+                           [this](const TDecodedPage& decoded) { fullResolutionDone(decoded); });
+}
+
+void TPellImgView::fullResolutionDone(TDecodedPage decoded) {
+    if (!decoded.ok())
+        return;
+    // Turned and inverted as the reduced bitmap is; a file changed meanwhile to another size
+    // is left for the next load.
+    PellImageUtils::ChangeRotation(decoded.image, rot0, m_rotation);
+    if (decoded.image.size() != m_pageSize)
+        return;
+    if (m_inverted)
+        PellImageUtils::InvertBitmap(decoded.image);
+    m_bitmap = std::move(decoded.image);
+    m_reduction = 1;
+    invalidateCache();
+    viewport()->update();
 }
 
 void TPellImgView::AdjustImage(bool firstTime) {
@@ -297,10 +341,12 @@ void TPellImgView::SetRotation(TPellRotation value) {
     const QSize before = m_bitmap.size();
     PellImageUtils::ChangeRotation(m_bitmap, from, value);
     invalidateCache();
-    if (m_bitmap.size() != before)
-        BitmapResized(m_bitmap.size());
-    else
+    if (m_bitmap.size() != before) {
+        m_pageSize.transpose();
+        BitmapResized(m_pageSize);
+    } else {
         UpdateImageOffsets();
+    }
 }
 
 void TPellImgView::SetInverted(bool value) {
@@ -509,7 +555,7 @@ void TPellImgView::requestRender(const QRect& visible) {
     m_requested = want;
     const quint64 generation = ++m_generation;
     const QImage source = m_bitmap;
-    const double scale = m_geom.Scale();
+    const double scale = m_geom.Scale() * m_reduction;
     const int zoom = Zoom();
     const TStretchFilter filter = m_currentFilter;
     const qint64 key = m_bitmap.cacheKey();
@@ -551,7 +597,9 @@ void TPellImgView::drawPage(QImage& frame) {
         return;
     const QPoint dest = area.topLeft() - target.topLeft();
     QPainter painter(&frame);
-    if (Zoom() == 100) {
+    if (m_reduction > 1 && Zoom() * m_reduction > 100)
+        requestFullResolution();
+    if (Zoom() == 100 && m_reduction == 1) {
         painter.drawImage(dest, m_bitmap, area);
         return;
     }
@@ -563,7 +611,8 @@ void TPellImgView::drawPage(QImage& frame) {
         return;
     }
     // A quick preview now, the chosen filter when the background render is done.
-    const QImage preview = Resampler::Render(m_bitmap, area, m_geom.Scale(), sfNearest, 0);
+    const QImage preview =
+        Resampler::Render(m_bitmap, area, m_geom.Scale() * m_reduction, sfNearest, 0);
     painter.drawImage(dest, preview);
     if (cacheValid) {
         const QRect part = area & m_cacheRect;
