@@ -187,6 +187,9 @@ int TQuillanImageTool::Render(const QStringList& arguments, QTextStream& out, QT
     const QImage shown = ImageRenderer::RenderReduced(l.image, l.reduction, whole, zoomPercent,
                                                       stretch, adjustments);
     QImageWriter writer(target, "png");
+    // A fast zlib level (Qt maps quality 80 to level 1): at the default level compressing
+    // took half of the whole render of a page; the file comes out about 6 % larger.
+    writer.setQuality(80);
     if (shown.isNull() || !writer.write(shown)) {
         err << target << ": " << writer.errorString() << '\n';
         return 1;
