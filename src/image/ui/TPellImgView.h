@@ -210,7 +210,7 @@ private:
     std::function<void()> m_beep;
     QImage m_bitmap;
     int m_reduction = 1;
-    QSize m_pageSize;
+    QSize m_pageSize{0, 0};  // as a null bitmap's size: no page, 0 x 0
     // The full decode on its way for the page shown; turned false when the page changes.
     std::shared_ptr<std::atomic_bool> m_fullDecodeWanted;
     QThreadPool m_decodePool;
