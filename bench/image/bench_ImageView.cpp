@@ -3,8 +3,10 @@
 // main window (the step found on the line map, the band fitted, scroll and repaint), a zoom
 // change to the preview and to the final filter, and
 // F6 end to end on the real main window (save a small text, open the paired one, show the
-// next 24-megapixel JPEG) with and without the prefetch.
+// next 24-megapixel JPEG, until its sharp render is on screen) with and without the
+// prefetch, at 100 % and at 25 % (where a page not prefetched is decoded at half size).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -197,7 +199,7 @@ struct F6Fixture {
     std::unique_ptr<TMainForm> window;
     QStringList pages;
 
-    F6Fixture() {
+    explicit F6Fixture(int zoom = 100) {
         const QString folder = dir.filePath(QStringLiteral("pages"));
         QDir().mkpath(folder);
         const QImage page = SyntheticPage(6000, 4000, true);
@@ -216,13 +218,20 @@ struct F6Fixture {
         window->show();
         QApplication::processEvents();
         window->ImageNavigator()->OpenPicture(pages.first());
+        if (zoom != 100) {
+            // Every page shown at the zoom kept.
+            window->GlobalSettings()->SetRememberPictSettings(true);
+            window->ImgView()->SetRememberImageSettings(true);
+            window->ImgView()->SetZoom(zoom);
+        }
     }
 };
 
 void runF6(benchmark::State& state, bool prefetched) {
-    F6Fixture f;
+    F6Fixture f(int(state.range(0)));
     TImageNavigator* nav = f.window->ImageNavigator();
     bool forward = true;
+    double firstViewMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         f.window->Editor()->insertPlainText(QStringLiteral("A line of text.\n"));
@@ -236,23 +245,38 @@ void runF6(benchmark::State& state, bool prefetched) {
         else if (idx == nav->Files().size() - 1)
             forward = false;
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         if (forward)
             nav->NextPictActnExecute();
         else
             nav->PrevPictActnExecute();
         f.window->ImgView()->viewport()->grab();
+        firstViewMs += clock.nsecsElapsed() / 1e6;
+        // The render at the chosen filter: the sharp view a user reads (at once at 100 %).
+        f.window->ImgView()->WaitForRender();
+        f.window->ImgView()->viewport()->grab();
     }
+    // The first view (the page on screen, a quick preview below 100 %); the time measured is
+    // until the sharp view.
+    state.counters["first_view_ms"] = firstViewMs / double(state.iterations());
+    // The process's peak so far: the window with the shown page and the two neighbours
+    // prefetched (three 24-megapixel pages) after the runs before it in this process.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_F6Prefetched(benchmark::State& state) {
     runF6(state, true);
 }
-BENCHMARK(BM_F6Prefetched)->Unit(benchmark::kMillisecond)->Iterations(20);
+// Argument: the zoom the pages are shown at.
+BENCHMARK(BM_F6Prefetched)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_F6NotPrefetched(benchmark::State& state) {
     runF6(state, false);
 }
-BENCHMARK(BM_F6NotPrefetched)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_F6NotPrefetched)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -328,8 +328,8 @@ void TMainForm::buildServices() {
     config.programState = [this] {
         ProgramState state;
         state.hasImageView = true;
-        state.imageWidth = m_imgView->Bitmap().width();
-        state.imageHeight = m_imgView->Bitmap().height();
+        state.imageWidth = m_imgView->PageSize().width();
+        state.imageHeight = m_imgView->PageSize().height();
         state.page = m_imgView->CurrentPage();
         state.pageCount = m_imgView->PageCount();
         return state;

@@ -26,11 +26,25 @@ QSize ZoomedSize(const QSize& page, int zoomPercent) {
     return Resampler::ScaledSize(page, zoomPercent / 100.0);
 }
 
+int ReductionForZoom(int zoomPercent) {
+    // A reduced decode is a box average of its blocks; the filter keeps the last halving at
+    // least, so the picture stays within 1 % of the full decode resampled by that filter.
+    int reduction = 1;
+    while (reduction < 8 && reduction * 4 * zoomPercent <= 100)
+        reduction *= 2;
+    return reduction;
+}
+
 QImage RenderView(const QImage& page, const QRect& target, int zoomPercent, TStretchFilter filter,
                   const TDrawAdjustments& adjustments, int threads) {
-    if (page.isNull() || zoomPercent < kMinZoom || zoomPercent > kMaxZoom)
+    return RenderReduced(page, 1, target, zoomPercent, filter, adjustments, threads);
+}
+
+QImage RenderReduced(const QImage& page, int reduction, const QRect& target, int zoomPercent,
+                     TStretchFilter filter, const TDrawAdjustments& adjustments, int threads) {
+    if (page.isNull() || zoomPercent < kMinZoom || zoomPercent > kMaxZoom || reduction < 1)
         return {};
-    QImage area = Resampler::Render(page, target, zoomPercent / 100.0, filter, threads);
+    QImage area = Resampler::Render(page, target, zoomPercent * reduction / 100.0, filter, threads);
     if (!area.isNull() && !adjustments.IsDefault())
         ApplyDrawAdjustments(area, adjustments);
     return area;

@@ -37,6 +37,17 @@ void ApplyDrawAdjustments(QImage& area, const TDrawAdjustments& adjustments);
 QImage RenderView(const QImage& page, const QRect& target, int zoomPercent, TStretchFilter filter,
                   const TDrawAdjustments& adjustments = {}, int threads = 0);
 
+// The same from a page decoded reduced: `page` holds every `reduction`-th pixel's worth of
+// the full page (1, 2, 4, 8), and `target` is still in the full page's zoomed coordinates.
+QImage RenderReduced(const QImage& page, int reduction, const QRect& target, int zoomPercent,
+                     TStretchFilter filter, const TDrawAdjustments& adjustments = {},
+                     int threads = 0);
+
+// How far a page may be decoded reduced for a zoom: the largest of 1, 2, 4, 8 whose
+// reduced page still has twice the pixels the zoom shows on each side (1/2 up to 25 %, none
+// above), so the view's filter still does the last halving.
+int ReductionForZoom(int zoomPercent);
+
 // The size of the whole page at a zoom.
 QSize ZoomedSize(const QSize& page, int zoomPercent);
 

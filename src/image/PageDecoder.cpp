@@ -3,7 +3,6 @@
 
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QPointer>
 
 #include "FileFormatList.h"
 #include "GraphicExGraphic.h"
@@ -14,7 +13,7 @@ bool FileUnchanged(const TDecodedPage& decoded) {
 }
 
 TDecodedPage DecodePage(const TFileFormatList& formats, const QString& file, int page,
-                        bool autoRotate) {
+                        bool autoRotate, int maxReduction) {
     TDecodedPage out;
     out.file = file;
     out.page = page;
@@ -35,10 +34,13 @@ TDecodedPage DecodePage(const TFileFormatList& formats, const QString& file, int
     // Grey scans (most archive pages) stay one byte a pixel: a quarter of the memory and
     // faster to decode; the view draws and adjusts them as they are.
     graphic->SetPreferGrayscale8(true);
+    graphic->SetMaxReduction(maxReduction);
     out.result = graphic->LoadFromFileByIndex(file, std::max(0, page - 1));
     if (!out.result.ok())
         return out;
     out.pageCount = std::max(1, graphic->ImageCount());
+    out.reduction = graphic->Reduction();
+    out.fullSize = graphic->FullSize();
     out.image = graphic->TakeImage();
     if (out.image.format() != QImage::Format_RGB32 &&
         out.image.format() != QImage::Format_Grayscale8)
@@ -48,6 +50,26 @@ TDecodedPage DecodePage(const TFileFormatList& formats, const QString& file, int
     return out;
 }
 
+void DecodePageInBackground(QThreadPool& pool, const TFileFormatList& formats, const QString& file,
+                            int page, bool autoRotate, QObject* receiver,
+                            std::shared_ptr<std::atomic_bool> wanted,
+                            std::function<void(const TDecodedPage&)> deliver) {
+    const TFileFormatList* list = &formats;
+    pool.start([=]() {
+        if (!*wanted)
+            return;
+        TDecodedPage decoded = DecodePage(*list, file, page, autoRotate);
+        // Queued to the receiver: dropped by Qt when the receiver is gone by then.
+        QMetaObject::invokeMethod(
+            receiver,
+            [=]() {
+                if (*wanted)
+                    deliver(decoded);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 TPagePrefetcher::TPagePrefetcher(const TFileFormatList& formats, QObject* parent)
     : QObject(parent), m_formats(formats) {
     // One decode at a time: the user-interface thread's renders keep the other core.
@@ -55,7 +77,8 @@ TPagePrefetcher::TPagePrefetcher(const TFileFormatList& formats, QObject* parent
 }
 
 TPagePrefetcher::~TPagePrefetcher() {
-    *m_alive = false;
+    for (const Job& job : std::as_const(m_pending))
+        *job.wanted = false;
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -84,21 +107,10 @@ void TPagePrefetcher::Prefetch(const QList<QPair<QString, int>>& pages, bool aut
         }
         const Job job{++m_nextJob, std::make_shared<std::atomic_bool>(true)};
         pending.insert(k, job);
-        QPointer<TPagePrefetcher> self(this);
-        std::shared_ptr<std::atomic_bool> alive = m_alive;
-        const TFileFormatList* formats = &m_formats;
-        m_pool.start([=]() {
-            if (!*alive || !*job.wanted)
-                return;
-            TDecodedPage decoded = DecodePage(*formats, file, page, autoRotate);
-            QMetaObject::invokeMethod(
-                self.data(),
-                [=]() {
-                    if (self && *alive)
-                        self->delivered(decoded, autoRotate, job.id);
-                },
-                Qt::QueuedConnection);
-        });
+        DecodePageInBackground(m_pool, m_formats, file, page, autoRotate, this, job.wanted,
+                               [this, autoRotate, id = job.id](const TDecodedPage& decoded) {
+                                   delivered(decoded, autoRotate, id);
+                               });
     }
     // Decodes no longer wanted are skipped when they have not started yet.
     for (const Job& old : std::as_const(m_pending))

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,7 +22,11 @@ struct TDecodedPage {
     QString file;
     int page = 1;       // 1-based
     int pageCount = 1;  // images the file holds
-    QImage image;       // Format_RGB32
+    QImage image;       // Format_RGB32 or Format_Grayscale8
+    // A page decoded reduced (each side divided by `reduction`, rounded up) for a zoom that
+    // needs no more; `fullSize` is the page's own size either way.
+    int reduction = 1;
+    QSize fullSize;
     TLoadResult result;
     // The file as it was read, to tell a later change on disk.
     QDateTime modified;
@@ -34,9 +39,18 @@ struct TDecodedPage {
 bool FileUnchanged(const TDecodedPage& decoded);
 
 // Decodes page `page` (1-based) of `file`. `autoRotate` lets a photograph be turned after
-// its orientation tag. Safe on any thread.
+// its orientation tag. `maxReduction` (1, 2, 4, 8) lets a format that can decode the page
+// reduced do so. Safe on any thread.
 TDecodedPage DecodePage(const TFileFormatList& formats, const QString& file, int page,
-                        bool autoRotate);
+                        bool autoRotate, int maxReduction = 1);
+
+// Decodes on `pool` and hands the page to `deliver` on `receiver`'s thread, unless `wanted`
+// has turned false first (then the decode is skipped when it has not started). The receiver
+// must wait for the pool before it goes.
+void DecodePageInBackground(QThreadPool& pool, const TFileFormatList& formats, const QString& file,
+                            int page, bool autoRotate, QObject* receiver,
+                            std::shared_ptr<std::atomic_bool> wanted,
+                            std::function<void(const TDecodedPage&)> deliver);
 
 class TPagePrefetcher : public QObject {
     Q_OBJECT
@@ -75,6 +89,4 @@ private:
     QHash<QString, TDecodedPage> m_ready;
     QHash<QString, Job> m_pending;
     quint64 m_nextJob = 0;
-    // Lets queued deliveries tell that the prefetcher is gone.
-    std::shared_ptr<std::atomic_bool> m_alive = std::make_shared<std::atomic_bool>(true);
 };

@@ -30,11 +30,15 @@ TLoadResult TGraphicExGraphic::LoadFromMemoryByIndex(const uchar* data, qint64 s
     m_image = QImage();
     m_imageCount = 1;
     m_orientation = 0;
+    m_reduction = 1;
+    m_fullSize = QSize();
     if (!data || size <= 0 || index < 0)
         return TLoadResult::Fail(TLoadFailure::InvalidGraphic);
     TLoadResult result = Decode(data, size, index);
     if (!result)
         m_image = QImage();
+    else if (m_reduction == 1)
+        m_fullSize = m_image.size();
     return result;
 }
 

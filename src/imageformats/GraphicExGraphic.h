@@ -43,6 +43,16 @@ public:
     bool PreferGrayscale8() const { return m_preferGrayscale8; }
     void SetPreferGrayscale8(bool value) { m_preferGrayscale8 = value; }
 
+    // A decoder that can may deliver the page reduced: each side divided by up to this power of
+    // two (1, 2, 4 or 8), rounded up, pixel i standing for pixels i*N .. i*N+N-1 of the full
+    // page. JPEG does it in its inverse DCT, for a fraction of the work and the memory; the
+    // others decode in full. Reduction() is the divisor the last decode used.
+    int MaxReduction() const { return m_maxReduction; }
+    void SetMaxReduction(int divisor) { m_maxReduction = divisor; }
+    int Reduction() const { return m_reduction; }
+    // The size of the full page (upright, as Image() is) when the decode was reduced.
+    QSize FullSize() const { return m_fullSize; }
+
     const QImage& Image() const { return m_image; }
     QImage TakeImage() { return std::exchange(m_image, QImage()); }
 
@@ -68,8 +78,11 @@ protected:
     QImage m_image;
     int m_imageCount = 1;
     int m_orientation = 0;
+    int m_reduction = 1;
+    QSize m_fullSize;
 
 private:
+    int m_maxReduction = 1;
     bool m_autoCorrectOrientation = true;
     bool m_preferGrayscale8 = false;
     TDecodeLimits m_limits;

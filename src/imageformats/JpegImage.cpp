@@ -86,12 +86,29 @@ TLoadResult TgexJpegImage::Decode(const uchar* data, qint64 size, int index) {
     jpeg_read_header(&cinfo, TRUE);
 
     m_orientation = exifOrientation(cinfo);
+    // The inverse DCT can deliver the page at 1/2, 1/4 or 1/8 of its size directly.
+    // A page turned by its EXIF orientation must have whole blocks on each side it flips:
+    // the part-filled last block would otherwise land at the start, shifting the picture.
+    const bool turned = AutoCorrectOrientation() &&
+                        (m_orientation == 3 || m_orientation == 6 || m_orientation == 8);
+    const bool flipsX = turned && m_orientation != 6;
+    const bool flipsY = turned && m_orientation != 8;
+    auto wholeBlocks = [&](unsigned divisor) {
+        return (!flipsX || cinfo.image_width % divisor == 0) &&
+               (!flipsY || cinfo.image_height % divisor == 0);
+    };
+    int reduction = 1;
+    while (reduction * 2 <= std::min(MaxReduction(), 8) && wholeBlocks(unsigned(reduction * 2)))
+        reduction *= 2;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = unsigned(reduction);
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     if (cinfo.num_components != 1 && cinfo.num_components != 3 && !cmyk) {
         failure = 4;
     } else {
         const bool grey8 = cinfo.num_components == 1 && PreferGrayscale8();
         cinfo.out_color_space = cmyk ? JCS_CMYK : grey8 ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+        jpeg_calc_output_dimensions(&cinfo);
         // Every 8 x 8 luminance block costs at least one bit of entropy data, so a header that
         // claims far more blocks than the file can hold is refused before allocating.
         const qint64 blocks =
@@ -99,7 +116,7 @@ TLoadResult TgexJpegImage::Decode(const uchar* data, qint64 size, int index) {
         if (!WithinLimits(cinfo.image_width, cinfo.image_height) || blocks > size * 8 + 1024) {
             failure = 3;
         } else {
-            m_image = NewBitmap(cinfo.image_width, cinfo.image_height,
+            m_image = NewBitmap(cinfo.output_width, cinfo.output_height,
                                 grey8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
             if (m_image.isNull())
                 failure = 2;
@@ -148,8 +165,14 @@ TLoadResult TgexJpegImage::Decode(const uchar* data, qint64 size, int index) {
         return TLoadResult::Fail(TLoadFailure::JpegError,
                                  QStringLiteral("Premature end of JPEG file"));
     }
+    QSize fullSize(int(cinfo.image_width), int(cinfo.image_height));
     if (AutoCorrectOrientation() &&
-        (m_orientation == 3 || m_orientation == 6 || m_orientation == 8))
+        (m_orientation == 3 || m_orientation == 6 || m_orientation == 8)) {
         m_image = ImageOrientation::Upright(m_image, m_orientation);
+        if (m_orientation != 3)
+            fullSize.transpose();
+    }
+    m_reduction = reduction;
+    m_fullSize = fullSize;
     return TLoadResult::Success();
 }

@@ -39,6 +39,9 @@ void GhostscriptOutputParser::readLine(const QByteArray& rawLine) {
         if (ok && page > 1 && OnPageFinished) {
             OnPageFinished(page - 1);
         }
+        if (ok && page > 0 && OnPageStarted) {
+            OnPageStarted(page);
+        }
     } else if (line.startsWith(rangePrefix)) {
         QByteArray count = line.mid(sizeof(rangePrefix) - 1).trimmed();
         if (count.endsWith('.')) {

@@ -13,6 +13,9 @@ public:
     std::function<void(int, int)> OnProcessingPages;
     // A page is complete: the interpreter has started the one after it.
     std::function<void(int)> OnPageFinished;
+    // The interpreter starts this page ("Page K"), whatever came before it: with a page list
+    // (odd or even pages) the page before is not K - 1.
+    std::function<void(int)> OnPageStarted;
 
     void Feed(const char* data, int length);
     // Reads a last line that came without a line break.

@@ -1,6 +1,10 @@
 // One extraction of a PDF's pages to JPEG files by the Ghostscript interpreter, run on a
-// worker thread of its own. Progress and the end come back as signals emitted on the thread
-// the converter lives in (the user-interface thread), so their handlers may touch widgets.
+// worker thread of its own. Two interpreter instances share the work, one on the odd pages
+// and one on the even ones, each on a core; each writes into a hidden folder of its own
+// beside the PDF and its pages are moved to their names as they are done, so the files and
+// names are those of one pass, and pages are reported in order, the first one first.
+// Progress and the end come back as signals emitted on the thread the converter lives in
+// (the user-interface thread), so their handlers may touch widgets.
 #pragma once
 
 #include "GhostscriptOutputParser.h"
@@ -9,9 +13,13 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 
 class GhostscriptLibrary;
+class QTemporaryDir;
 class QThread;
 
 // The library's revision record, read when the converter is made.
@@ -73,14 +81,41 @@ signals:
     void OnConversionDone();
 
 private:
+    // One interpreter instance and what it renders: every page in one pass, or the odd or
+    // the even pages into a folder of its own (numbered 1, 2, ... in its own order).
+    struct Half {
+        TGhostScript* owner = nullptr;
+        QByteArray pageList;  // empty, "odd" or "even"
+        QList<QByteArray> arguments;
+        QList<QByteArray> countArguments;
+        QString folder;  // empty: straight to the output names
+        void* instance = nullptr;
+        bool active = false;
+        bool counting = false;  // standard output is a page count, not progress
+        QByteArray countOutput;
+        GhostscriptOutputParser parser;
+        QByteArray stderrText;
+        int lastStarted = 0;
+        int written = 0;
+        TFailure failure = gfNone;
+        int errorCode = 0;
+        QString unexpected;
+    };
+
     TGhostScript(GhostscriptLibrary& library, QObject* parent);
 
-    void convert(const QList<QByteArray>& arguments);
-    void openInstance();
-    void runConversion(const QList<QByteArray>& arguments);
-    void exitInstance();
+    void convert();
+    // Runs `step` catching everything: nothing may escape a thread in a Qt program.
+    static void guarded(Half& half, const std::function<void()>& step);
+    bool openInstance(Half& half);
+    void render(Half& half);
+    // The document's page count from an instance of its own, announced as the range.
+    void countPages(Half& half);
+    void closeInstance(Half& half);
+    // A page of the half is complete: moved to its name, then reported.
+    void pageWritten(Half& half, int page);
+    void reportInOrder(int page);
     void threadEnded();
-    void postPageFinished(int page);
 
     static int stdinCallback(void* handle, char* buffer, int length);
     static int stdoutCallback(void* handle, const char* text, int length);
@@ -92,18 +127,23 @@ private:
     int m_resolution = 75;
     int m_jpegQuality = 80;
 
-    // Shared with the conversion thread; the rest is written there only while it runs and
-    // read here only after it has ended.
+    // Shared with the conversion threads; the rest is written there only while they run and
+    // read here only after they have ended.
     std::atomic<int> m_status{0};
     std::atomic<int> m_pageCount{0};
-    void* m_instance = nullptr;
-    bool m_active = false;
-    GhostscriptOutputParser m_parser;
-    QByteArray m_stderr;
+    std::atomic<int> m_pagesWritten{0};
+    QString m_outputMask;
+    QString m_inputFile;
+    std::vector<std::unique_ptr<Half>> m_halves;
+    std::vector<std::unique_ptr<QTemporaryDir>> m_halfFolders;
     TFailure m_failure = gfNone;
     int m_errorCode = 0;
     QString m_errorMessage;
     QString m_unexpected;
+
+    // Pages written but not reported yet, waiting for a page before them (this thread only).
+    std::set<int> m_waiting;
+    int m_nextToReport = 1;
 
     QThread* m_thread = nullptr;
 };

@@ -18,7 +18,8 @@ const char* const kFilterNames[] = {"nearest", "draft",   "linear",  "cosine",
                                     "spline",  "lanczos", "mitchell"};
 }  // namespace
 
-TLoadedPage TQuillanImageTool::Load(const QString& file, int page, bool autoRotate) {
+TLoadedPage TQuillanImageTool::Load(const QString& file, int page, bool autoRotate,
+                                    int maxReduction) {
     TLoadedPage l;
     TFileFormatList formats;
     formats.RegisterDefaultFormats();
@@ -32,9 +33,12 @@ TLoadedPage TQuillanImageTool::Load(const QString& file, int page, bool autoRota
     graphic->SetAutoCorrectOrientation(autoRotate);
     // As the view holds them: grey pages one byte per pixel.
     graphic->SetPreferGrayscale8(true);
+    graphic->SetMaxReduction(maxReduction);
     l.result = graphic->LoadFromFileByIndex(file, page);
     l.count = graphic->ImageCount();
     l.orientation = graphic->Orientation();
+    l.reduction = graphic->Reduction();
+    l.fullSize = graphic->FullSize();
     l.image = graphic->TakeImage();
     return l;
 }
@@ -52,7 +56,7 @@ QString TQuillanImageTool::Usage() {
               "  quillan-image info FILE\n"
               "  quillan-image render FILE OUT.png [--page N] [--zoom P] [--filter NAME]\n"
               "                [--rotate Q] [--invert] [--grey] [--sharpen] [--autocontrast]\n"
-              "                [--brightness B] [--no-autorotate]\n"
+              "                [--brightness B] [--no-autorotate] [--full-decode]\n"
               "Filters: nearest, draft, linear, cosine, spline, lanczos, mitchell.\n") +
            TLineHarnessTool::Usage();
 }
@@ -113,8 +117,9 @@ int TQuillanImageTool::Render(const QStringList& arguments, QTextStream& out, QT
     const QCommandLineOption sharpen(QStringLiteral("sharpen"));
     const QCommandLineOption autoContrast(QStringLiteral("autocontrast"));
     const QCommandLineOption noAutoRotate(QStringLiteral("no-autorotate"));
+    const QCommandLineOption fullDecode(QStringLiteral("full-decode"));
     parser.addOptions({page, zoom, filter, rotate, brightness, invert, grey, sharpen, autoContrast,
-                       noAutoRotate});
+                       noAutoRotate, fullDecode});
     parser.addPositionalArgument(QStringLiteral("file"), QString());
     parser.addPositionalArgument(QStringLiteral("out"), QString());
     if (!parser.parse(QStringList{QStringLiteral("quillan-image")} + arguments) ||
@@ -160,12 +165,17 @@ int TQuillanImageTool::Render(const QStringList& arguments, QTextStream& out, QT
 
     const QString file = parser.positionalArguments().at(0);
     const QString target = parser.positionalArguments().at(1);
-    TLoadedPage l = Load(file, pageNumber - 1, !parser.isSet(noAutoRotate));
+    // As the view does: a page shown at 50 % or less is decoded no larger than it needs.
+    TLoadedPage l =
+        Load(file, pageNumber - 1, !parser.isSet(noAutoRotate),
+             parser.isSet(fullDecode) ? 1 : ImageRenderer::ReductionForZoom(zoomPercent));
     if (!l.result) {
         err << FailureText(file, l.result) << '\n';
         return 1;
     }
     PellImageUtils::ChangeRotation(l.image, rot0, TPellRotation(quarterTurns));
+    if (quarterTurns % 2 == 1)
+        l.fullSize.transpose();
     if (parser.isSet(invert))
         PellImageUtils::InvertBitmap(l.image);
     TDrawAdjustments adjustments;
@@ -173,10 +183,13 @@ int TQuillanImageTool::Render(const QStringList& arguments, QTextStream& out, QT
     adjustments.GrayScale = parser.isSet(grey);
     adjustments.Sharpen = parser.isSet(sharpen);
     adjustments.AutoContrast = parser.isSet(autoContrast);
-    const QRect whole(QPoint(0, 0), ImageRenderer::ZoomedSize(l.image.size(), zoomPercent));
-    const QImage shown =
-        ImageRenderer::RenderView(l.image, whole, zoomPercent, stretch, adjustments);
+    const QRect whole(QPoint(0, 0), ImageRenderer::ZoomedSize(l.fullSize, zoomPercent));
+    const QImage shown = ImageRenderer::RenderReduced(l.image, l.reduction, whole, zoomPercent,
+                                                      stretch, adjustments);
     QImageWriter writer(target, "png");
+    // A fast zlib level (Qt maps quality 80 to level 1): at the default level compressing
+    // took half of the whole render of a page; the file comes out about 6 % larger.
+    writer.setQuality(80);
     if (shown.isNull() || !writer.write(shown)) {
         err << target << ": " << writer.errorString() << '\n';
         return 1;

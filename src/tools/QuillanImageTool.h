@@ -17,6 +17,8 @@ struct TLoadedPage {
     QImage image;
     int count = 0;
     int orientation = 0;
+    int reduction = 1;  // the image is the page reduced this many times (see DecodePage)
+    QSize fullSize;
 };
 
 class TQuillanImageTool {
@@ -26,8 +28,8 @@ public:
     // 0 done, 1 the file could not be read or written, 2 wrong usage.
     static int Run(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
-    // Page `page` (0-based) of `file`.
-    static TLoadedPage Load(const QString& file, int page, bool autoRotate);
+    // Page `page` (0-based) of `file`, reduced by up to `maxReduction` where the format can.
+    static TLoadedPage Load(const QString& file, int page, bool autoRotate, int maxReduction = 1);
     static QString FailureText(const QString& file, const TLoadResult& result);
     static QString Usage();
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+#include "../support/ExifOrientation.h"
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -91,15 +92,7 @@ void writeJpeg(const char* name, JpegKind kind, const QImage& image, int exifOri
         jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     if (exifOrientation) {
-        QByteArray exif("Exif\0\0II*\0", 10);
-        le32(exif, 8);
-        le16(exif, 1);
-        le16(exif, 0x0112);
-        le16(exif, 3);
-        le32(exif, 1);
-        le16(exif, quint32(exifOrientation));
-        le16(exif, 0);
-        le32(exif, 0);
+        const QByteArray exif = ExifOrientationPayload(exifOrientation);
         jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
                           unsigned(exif.size()));
     }

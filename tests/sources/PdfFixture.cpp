@@ -10,6 +10,10 @@
 namespace PdfFixture {
 
 bool WritePdf(const QString& path, int pages, QString* error, int width, int height) {
+    return WritePdfPages(path, QList<QSize>(pages, QSize(width, height)), error);
+}
+
+bool WritePdfPages(const QString& path, const QList<QSize>& pageSizes, QString* error) {
     QTemporaryDir work;
     const QString ps = work.filePath(QStringLiteral("in.ps"));
     const QString pdf = work.filePath(QStringLiteral("out.pdf"));
@@ -21,9 +25,14 @@ bool WritePdf(const QString& path, int pages, QString* error, int width, int hei
         return false;
     }
     // Vector bars only: no fonts to load, so the files render fast.
-    QByteArray text = "%!PS\n<< /PageSize [" + QByteArray::number(width) + " " +
-                      QByteArray::number(height) + "] >> setpagedevice\n";
-    for (int page = 1; page <= pages; ++page) {
+    QByteArray text = "%!PS\n";
+    for (int page = 1; page <= pageSizes.size(); ++page) {
+        const int width = pageSizes[page - 1].width();
+        const int height = pageSizes[page - 1].height();
+        if (page == 1 || pageSizes[page - 1] != pageSizes[page - 2]) {
+            text += "<< /PageSize [" + QByteArray::number(width) + " " +
+                    QByteArray::number(height) + "] >> setpagedevice\n";
+        }
         text += "0 0 0 setrgbcolor\n";
         for (int bar = 0; bar < page && bar < 40; ++bar) {
             text += QByteArray::number(4 + bar * 4) + " 10 2 " + QByteArray::number(height - 20) +

@@ -2,6 +2,8 @@
 // Ghostscript's ps2pdf, so no binary fixture needs to be kept in the tree.
 #pragma once
 
+#include <QList>
+#include <QSize>
 #include <QString>
 
 namespace PdfFixture {
@@ -15,6 +17,9 @@ constexpr int PageHeight = 100;
 // page size is in points.
 bool WritePdf(const QString& path, int pages, QString* error = nullptr, int width = PageWidth,
               int height = PageHeight);
+
+// The same with a size of its own for each page (width x height in points).
+bool WritePdfPages(const QString& path, const QList<QSize>& pageSizes, QString* error = nullptr);
 
 // A file named like a PDF that the interpreter cannot read: "garbage" is not PDF at all,
 // "truncated" is the first bytes of a real PDF.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,8 @@ private slots:
     void initTestCase();
     void twelvePagesNamedAndReportedInOrder();
     void onePageReportedAtTheEnd();
+    void twoHalvesWriteWhatOnePassWrites_data();
+    void twoHalvesWriteWhatOnePassWrites();
     void awkwardPathsKeepTheirNames_data();
     void awkwardPathsKeepTheirNames();
     void damagedPdfReportsAnErrorAndEnds_data();
@@ -134,6 +137,63 @@ void tst_PdfExtraction::onePageReportedAtTheEnd() {
     }
     QCOMPARE(filesIn(dir.path()),
              (QStringList{QStringLiteral("leaf.pdf"), QStringLiteral("leaf.pdf p. 001.jpg")}));
+}
+
+// The odd and the even pages rendered at once by two instances give the files, names and
+// pixels of one pass of the interpreter's command line, reported in order.
+void tst_PdfExtraction::twoHalvesWriteWhatOnePassWrites_data() {
+    QTest::addColumn<QList<QSize>>("pages");
+    const QSize small(PdfFixture::PageWidth, PdfFixture::PageHeight);
+    QTest::newRow("1 page") << QList<QSize>(1, small);
+    QTest::newRow("2 pages") << QList<QSize>(2, small);
+    QTest::newRow("3 pages") << QList<QSize>(3, small);
+    QTest::newRow("50 pages") << QList<QSize>(50, small);
+    QTest::newRow("sizes differ") << QList<QSize>{small, {595, 842}, {842, 595}, small, {300, 300}};
+}
+
+void tst_PdfExtraction::twoHalvesWriteWhatOnePassWrites() {
+    QFETCH(QList<QSize>, pages);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QString error;
+    QVERIFY2(PdfFixture::WritePdfPages(pdf, pages, &error), qPrintable(error));
+
+    Recording rec;
+    const auto converter = convertAndWait(m_library, pdf, rec);
+    QVERIFY(converter);
+    QCOMPARE(converter->Failure(), TGhostScript::gfNone);
+    QList<int> inOrder;
+    for (int page = 1; page <= pages.size(); ++page) {
+        inOrder << page;
+    }
+    QCOMPARE(rec.pages, inOrder);
+    QCOMPARE(rec.ranges, (QList<QPair<int, int>>{{1, int(pages.size())}}));
+    QVERIFY(rec.missingAtReport.isEmpty());
+
+    QTemporaryDir onePass;
+    QProcess gs;
+    gs.start(
+        QStringLiteral("gs"),
+        {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+         QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=jpeg"), QStringLiteral("-dJPEGQ=80"),
+         QStringLiteral("-r75"),
+         QStringLiteral("-sOutputFile=") + onePass.filePath(QStringLiteral("doc.pdf p. %03d.jpg")),
+         pdf});
+    QVERIFY(gs.waitForFinished(conversionTimeout));
+    QCOMPARE(gs.exitCode(), 0);
+
+    QStringList expected = filesIn(onePass.path());
+    expected.prepend(QStringLiteral("doc.pdf"));
+    // Nothing else left beside the pages: the halves' folders are gone.
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             expected);
+    for (int page = 1; page <= pages.size(); ++page) {
+        const QString name = QStringLiteral("doc.pdf p. %1.jpg").arg(page, 3, 10, QLatin1Char('0'));
+        const QImage ours(dir.filePath(name));
+        QVERIFY(!ours.isNull());
+        QCOMPARE(ours, QImage(onePass.filePath(name)));
+    }
 }
 
 void tst_PdfExtraction::awkwardPathsKeepTheirNames_data() {

@@ -165,8 +165,8 @@ void TImageNavigator::SetPictComboHint() {
     const int count = m_pictFileCombo->count();
     m_pictFileCombo->setToolTip(QStringLiteral("%1\n%2 %3x%4\n%5 %6 %7 %8 (%9%)")
                                     .arg(pict, tr("width x height:"))
-                                    .arg(m_view->Bitmap().width())
-                                    .arg(m_view->Bitmap().height())
+                                    .arg(m_view->PageSize().width())
+                                    .arg(m_view->PageSize().height())
                                     .arg(tr("Image"))
                                     .arg(pos)
                                     .arg(tr("of"))
@@ -201,7 +201,9 @@ TImageNavigator::LoadOutcome TImageNavigator::loadPict(const QString& fileName, 
     std::optional<TDecodedPage> decoded = m_prefetcher->Take(fileName, page, autoRotate);
     if (!decoded) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        decoded = DecodePage(m_formats, fileName, page, autoRotate);
+        // Shown at 50 % or less, a JPEG page is decoded reduced: on screen at once, the full
+        // page following only when a zoom needs it.
+        decoded = DecodePage(m_formats, fileName, page, autoRotate, m_view->ReductionForNextPage());
         QApplication::restoreOverrideCursor();
     }
     if (!decoded->ok()) {

@@ -38,6 +38,7 @@ TPellImgView::TPellImgView(const TFileFormatList& formats, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     // One render at a time; the resampler itself uses both cores for a large render.
     m_renderPool.setMaxThreadCount(1);
+    m_decodePool.setMaxThreadCount(1);
     m_band.SetRulerHeight(20);
     m_band.SetRulerOffset(0);
     m_beep = [] { QApplication::beep(); };
@@ -48,8 +49,12 @@ TPellImgView::TPellImgView(const TFileFormatList& formats, QWidget* parent)
 
 TPellImgView::~TPellImgView() {
     *m_alive = false;
+    if (m_fullDecodeWanted)
+        *m_fullDecodeWanted = false;
     m_renderPool.clear();
     m_renderPool.waitForDone();
+    m_decodePool.clear();
+    m_decodePool.waitForDone();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -57,7 +62,8 @@ TPellImgView::~TPellImgView() {
 
 bool TPellImgView::LoadImageFromFile(const QString& fileName, int page) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TDecodedPage decoded = DecodePage(m_formats, fileName, page, !m_disableAutoRotate);
+    TDecodedPage decoded =
+        DecodePage(m_formats, fileName, page, !m_disableAutoRotate, ReductionForNextPage());
     QApplication::restoreOverrideCursor();
     return ShowDecodedPage(std::move(decoded));
 }
@@ -81,7 +87,7 @@ bool TPellImgView::ShowDecodedPage(TDecodedPage decoded) {
     m_lastFile = decoded.file;
     m_currentPage = decoded.page;
     m_pageCount = decoded.pageCount;
-    setBitmap(std::move(decoded.image));
+    setBitmap(std::move(decoded.image), decoded.reduction, decoded.fullSize);
     AdjustImage(firstTime);
     emit ImageChanged();
     return true;
@@ -101,7 +107,7 @@ void TPellImgView::Clear() {
     emit ImageChanged();
 }
 
-void TPellImgView::setBitmap(QImage image) {
+void TPellImgView::setBitmap(QImage image, int reduction, QSize pageSize) {
     m_bitmap = std::move(image);
     // A selection belongs to the page it was drawn on.
     if (m_selection.Active() || m_selection.Enabled()) {
@@ -109,8 +115,46 @@ void TPellImgView::setBitmap(QImage image) {
         m_selectionDragging = false;
         emit SelectionChanged();
     }
+    m_reduction = m_bitmap.isNull() ? 1 : std::max(1, reduction);
+    m_pageSize = m_reduction > 1 && pageSize.isValid() ? pageSize : m_bitmap.size();
+    if (m_reduction > 1 && !pageSize.isValid())
+        m_reduction = 1;
+    // A full decode of the page before still on its way is of no use now.
+    if (m_fullDecodeWanted)
+        *m_fullDecodeWanted = false;
+    m_fullDecodeWanted.reset();
     invalidateCache();
-    BitmapResized(m_bitmap.size());
+    BitmapResized(m_pageSize);
+}
+
+int TPellImgView::ReductionForNextPage() const {
+    // A page is shown at the zoom kept for it, or at 100 %.
+    return ImageRenderer::ReductionForZoom(m_rememberImageSettings ? Zoom() : 100);
+}
+
+void TPellImgView::requestFullResolution() {
+    if (m_fullDecodeWanted || m_reduction == 1 || m_lastFile.isEmpty())
+        return;
+    m_fullDecodeWanted = std::make_shared<std::atomic_bool>(true);
+    DecodePageInBackground(m_decodePool, m_formats, m_lastFile, m_currentPage, !m_disableAutoRotate,
+                           this, m_fullDecodeWanted,
+                           [this](const TDecodedPage& decoded) { fullResolutionDone(decoded); });
+}
+
+void TPellImgView::fullResolutionDone(TDecodedPage decoded) {
+    if (!decoded.ok())
+        return;
+    // Turned and inverted as the reduced bitmap is; a file changed meanwhile to another size
+    // is left for the next load.
+    PellImageUtils::ChangeRotation(decoded.image, rot0, m_rotation);
+    if (decoded.image.size() != m_pageSize)
+        return;
+    if (m_inverted)
+        PellImageUtils::InvertBitmap(decoded.image);
+    m_bitmap = std::move(decoded.image);
+    m_reduction = 1;
+    invalidateCache();
+    viewport()->update();
 }
 
 void TPellImgView::AdjustImage(bool firstTime) {
@@ -303,12 +347,14 @@ void TPellImgView::SetRotation(TPellRotation value) {
         return;
     const QSize before = m_bitmap.size();
     PellImageUtils::ChangeRotation(m_bitmap, from, value);
-    m_selection.Rotate(from, value, before);
+    m_selection.Rotate(from, value, m_pageSize);
     invalidateCache();
-    if (m_bitmap.size() != before)
-        BitmapResized(m_bitmap.size());
-    else
+    if (m_bitmap.size() != before) {
+        m_pageSize.transpose();
+        BitmapResized(m_pageSize);
+    } else {
         UpdateImageOffsets();
+    }
 }
 
 void TPellImgView::SetInverted(bool value) {
@@ -517,7 +563,7 @@ void TPellImgView::requestRender(const QRect& visible) {
     m_requested = want;
     const quint64 generation = ++m_generation;
     const QImage source = m_bitmap;
-    const double scale = m_geom.Scale();
+    const double scale = m_geom.Scale() * m_reduction;
     const int zoom = Zoom();
     const TStretchFilter filter = m_currentFilter;
     const qint64 key = m_bitmap.cacheKey();
@@ -559,7 +605,9 @@ void TPellImgView::drawPage(QImage& frame) {
         return;
     const QPoint dest = area.topLeft() - target.topLeft();
     QPainter painter(&frame);
-    if (Zoom() == 100) {
+    if (m_reduction > 1 && Zoom() * m_reduction > 100)
+        requestFullResolution();
+    if (Zoom() == 100 && m_reduction == 1) {
         painter.drawImage(dest, m_bitmap, area);
         return;
     }
@@ -571,7 +619,8 @@ void TPellImgView::drawPage(QImage& frame) {
         return;
     }
     // A quick preview now, the chosen filter when the background render is done.
-    const QImage preview = Resampler::Render(m_bitmap, area, m_geom.Scale(), sfNearest, 0);
+    const QImage preview =
+        Resampler::Render(m_bitmap, area, m_geom.Scale() * m_reduction, sfNearest, 0);
     painter.drawImage(dest, preview);
     if (cacheValid) {
         const QRect part = area & m_cacheRect;
@@ -753,12 +802,14 @@ void TPellImgView::StartMouseSelection(int PosX, int PosY) {
     }
     if (edges >= 0 && m_selection.Enabled()) {
         // Drawn but not yet handled: a press on it hands it to its rubber band.
-        m_selection.Handle(m_selection.Rect(), m_bitmap.size());
+        m_selection.Handle(m_selection.Rect(), m_pageSize);
         StartMouseSelection(PosX, PosY);
         return;
     }
     const bool had = m_selection.Active();
     m_selection.Start(m_geom.ViewportToBitmap(p));
+    // What is selected is copied at the page's own resolution.
+    requestFullResolution();
     if (had) {
         viewport()->update();
         emit SelectionChanged();
@@ -768,7 +819,7 @@ void TPellImgView::StartMouseSelection(int PosX, int PosY) {
 void TPellImgView::ResizeMouseSelection(int NewPosX, int NewPosY) {
     if (m_bitmap.isNull() || m_selectionDragging)
         return;
-    if (m_selection.ResizeTo(m_geom.ViewportToBitmap(QPointF(NewPosX, NewPosY)), m_bitmap.size())) {
+    if (m_selection.ResizeTo(m_geom.ViewportToBitmap(QPointF(NewPosX, NewPosY)), m_pageSize)) {
         viewport()->update();
         emit SelectionChanged();
     }
@@ -777,7 +828,8 @@ void TPellImgView::ResizeMouseSelection(int NewPosX, int NewPosY) {
 void TPellImgView::SelectRect(const QRectF& R) {
     if (m_bitmap.isNull())
         return;
-    m_selection.Select(R, m_bitmap.size());
+    m_selection.Select(R, m_pageSize);
+    requestFullResolution();
     viewport()->update();
     emit SelectionChanged();
 }
@@ -792,7 +844,22 @@ void TPellImgView::DeselectRect() {
 }
 
 bool TPellImgView::CopyToBitmap(QImage& ABitmap) const {
-    const QImage copy = m_selection.Copy(m_bitmap);
+    // The selection is in the page's pixels; a page shown reduced (its full decode still on the
+    // way) gives the same part, enlarged to the size the selection has on the page.
+    QImage copy;
+    if (m_reduction > 1) {
+        const QRect pixels = m_selection.PixelRect() & QRect(QPoint(0, 0), m_pageSize);
+        if (!pixels.isEmpty()) {
+            const QRectF r(pixels.x() / double(m_reduction), pixels.y() / double(m_reduction),
+                           pixels.width() / double(m_reduction),
+                           pixels.height() / double(m_reduction));
+            const QImage part = m_bitmap.copy(r.toAlignedRect() & m_bitmap.rect());
+            if (!part.isNull())
+                copy = part.scaled(pixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    } else {
+        copy = m_selection.Copy(m_bitmap);
+    }
     if (copy.isNull())
         return false;
     ABitmap = copy;
@@ -835,7 +902,7 @@ void TPellImgView::mouseMoveEvent(QMouseEvent* event) {
         QRectF proposed = m_selectionDragRect;
         if (m_selectionEdges == 0) {
             // Moved whole: it keeps its size and stops at the page's edges.
-            const QSizeF page(m_bitmap.size());
+            const QSizeF page(m_pageSize);
             proposed.translate(delta);
             proposed.moveLeft(std::clamp(proposed.left(), 0.0, page.width() - proposed.width()));
             proposed.moveTop(std::clamp(proposed.top(), 0.0, page.height() - proposed.height()));
@@ -849,7 +916,7 @@ void TPellImgView::mouseMoveEvent(QMouseEvent* event) {
             if (m_selectionEdges & Qt::BottomEdge)
                 proposed.setBottom(proposed.bottom() + delta.y());
         }
-        m_selection.Handle(proposed, m_bitmap.size());
+        m_selection.Handle(proposed, m_pageSize);
         viewport()->update();
         emit SelectionChanged();
         return;

@@ -46,7 +46,14 @@ public:
     // Empties the bitmap (closing the image).
     void Clear();
     bool Empty() const { return m_bitmap.isNull(); }
+    // The bitmap drawn from: the page itself, or the page decoded reduced (BitmapReduction()
+    // times smaller on each side) while the zoom needs no more. PageSize() is the page's own
+    // size, turned as the page is shown; every position of the view is in its pixels.
     const QImage& Bitmap() const { return m_bitmap; }
+    int BitmapReduction() const { return m_reduction; }
+    QSize PageSize() const { return m_pageSize; }
+    // How far the next page may be decoded reduced: by the zoom it will be shown at.
+    int ReductionForNextPage() const;
     QString LastFile() const { return m_lastFile; }
     int PageCount() const { return m_pageCount; }
     bool DisableAutoRotate() const { return m_disableAutoRotate; }
@@ -206,7 +213,10 @@ protected:
 
 private:
     void warnLoadFailure(const QString& file, const TLoadResult& result);
-    void setBitmap(QImage image);
+    void setBitmap(QImage image, int reduction = 1, QSize pageSize = {});
+    // The full page in the background, once the zoom needs more than the reduced one holds.
+    void requestFullResolution();
+    void fullResolutionDone(TDecodedPage decoded);
     void pickFilterForZoom();
     void invalidateCache();
     void requestRender(const QRect& visible);
@@ -227,6 +237,11 @@ private:
     WarningFn m_warn;
     std::function<void()> m_beep;
     QImage m_bitmap;
+    int m_reduction = 1;
+    QSize m_pageSize{0, 0};  // as a null bitmap's size: no page, 0 x 0
+    // The full decode on its way for the page shown; turned false when the page changes.
+    std::shared_ptr<std::atomic_bool> m_fullDecodeWanted;
+    QThreadPool m_decodePool;
     QString m_lastFile;
     int m_currentPage = 1;
     int m_pageCount = 1;

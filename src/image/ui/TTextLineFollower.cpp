@@ -53,7 +53,9 @@ void TTextLineFollower::setEnabled(bool on) {
 }
 
 void TTextLineFollower::requestShown() {
-    if (m_settings.FollowTextLines())
+    // A page decoded reduced has its lines in other pixels than the view's positions: it
+    // gets no map (the fixed step serves) until the whole page is shown again.
+    if (m_settings.FollowTextLines() && m_view->BitmapReduction() == 1)
         m_mapper->Request(m_view->Bitmap());
 }
 
@@ -63,11 +65,13 @@ void TTextLineFollower::requestDecoded(const QString& file, int page) {
 }
 
 bool TTextLineFollower::MapReady() const {
-    return m_mapper->Map(m_view->Bitmap()) != nullptr;
+    return m_view->BitmapReduction() == 1 && m_mapper->Map(m_view->Bitmap()) != nullptr;
 }
 
 bool TTextLineFollower::Step(int direction, Fallback fallback) {
     if (!m_settings.FollowTextLines())
+        return false;
+    if (m_view->BitmapReduction() != 1)
         return false;
     const std::shared_ptr<const TLineMap> map = m_mapper->Map(m_view->Bitmap());
     if (!map)

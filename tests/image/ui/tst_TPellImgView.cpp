@@ -8,6 +8,8 @@
 
 #include "FileFormatList.h"
 #include "ImageOrientation.h"
+#include "PageDecoder.h"
+#include "PellImageUtils.h"
 #include "Resampler.h"
 #include "TPellImgView.h"
 
@@ -24,6 +26,7 @@ private slots:
     void drawingAdjustmentsNeverTouchBitmap();
     void zoomOutOfRangeBeeps();
     void greyPageDrawsAsItsColourTwin();
+    void reducedPageGivesWayToTheFullOneWhenTheZoomNeedsIt();
 
 private:
     std::unique_ptr<TPellImgView> makeView();
@@ -236,3 +239,56 @@ void tst_TPellImgView::greyPageDrawsAsItsColourTwin() {
 
 QTEST_MAIN(tst_TPellImgView)
 #include "tst_TPellImgView.moc"
+
+// A JPEG page shown at 25 % is decoded at half size; the positions stay those of the whole
+// page, turning and inverting apply to it, and a zoom that needs more brings the whole page,
+// turned and inverted the same way. A page changed before that keeps its own bitmap.
+void tst_TPellImgView::reducedPageGivesWayToTheFullOneWhenTheZoomNeedsIt() {
+    const QString jpeg = m_dir.filePath(QStringLiteral("reduced.jpg"));
+    QImage picture(1203, 907, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x / 16) * 8 & 255, (y / 16) * 8 & 255, 128));
+    QVERIFY(picture.save(jpeg, "JPEG", 90));
+
+    auto view = makeView();
+    view->SetRememberImageSettings(true);
+    QVERIFY(view->LoadImageFromFile(m_page, 1));
+    QVERIFY(view->SetZoom(25));
+    QCOMPARE(view->ReductionForNextPage(), 2);
+    QVERIFY(view->LoadImageFromFile(jpeg, 1));
+    QCOMPARE(view->BitmapReduction(), 2);
+    QCOMPARE(view->Bitmap().size(), QSize(602, 454));
+    QCOMPARE(view->PageSize(), QSize(1203, 907));
+    QCOMPARE(view->Geometry().ScaledSize(), QSize(301, 227));
+    view->SetRotation(rot90);
+    view->SetInverted(true);
+    QCOMPARE(view->PageSize(), QSize(907, 1203));
+    QCOMPARE(view->Bitmap().size(), QSize(454, 602));
+    view->RenderFrame();
+    view->WaitForRender();
+    view->RenderFrame();
+    QCOMPARE(view->BitmapReduction(), 2);  // 25 % needs no more
+
+    QVERIFY(view->SetZoom(100));
+    view->RenderFrame();
+    QTRY_COMPARE(view->BitmapReduction(), 1);
+    QImage expected = DecodePage(m_formats, jpeg, 1, true).image;
+    PellImageUtils::ChangeRotation(expected, rot0, rot90);
+    PellImageUtils::InvertBitmap(expected);
+    QCOMPARE(view->Bitmap(), expected);
+    QCOMPARE(view->PageSize(), QSize(907, 1203));
+
+    // Another page shown while the whole one is being decoded: it is not replaced.
+    view->ResetImage(true);
+    QVERIFY(view->SetZoom(25));
+    QVERIFY(view->LoadImageFromFile(jpeg, 1));
+    QVERIFY(view->SetZoom(50));
+    view->RenderFrame();
+    QVERIFY(view->LoadImageFromFile(m_page, 1));
+    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(view->LastFile(), m_page);
+    QCOMPARE(view->Bitmap().size(), QSize(900, 1200));
+    QCOMPARE(view->PageSize(), QSize(900, 1200));
+}
