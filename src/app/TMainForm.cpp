@@ -13,8 +13,9 @@
 #include "PendingCommands.h"
 #include "SettingsPdfLink.h"
 #include "TCommandRegistry.h"
-#include "TEditCommands.h"
+#include "TEditController.h"
 #include "TFollowTypingFilter.h"
+#include "TFormatController.h"
 #include "THelpController.h"
 #include "TImageCommands.h"
 #include "TImageMouseTools.h"
@@ -23,6 +24,7 @@
 #include "TPellProgressDialog.h"
 #include "TPellRichEdit.h"
 #include "TServicesController.h"
+#include "TTextDialogsController.h"
 #include "TTextDocumentController.h"
 #include "TTypingController.h"
 #include "TWindowLayout.h"
@@ -79,7 +81,9 @@ TMainForm::~TMainForm() {
     delete m_followTyping;
     delete m_imageNavigator;
     delete m_imageCommands;
-    delete m_editCommands;
+    delete m_textDialogs;
+    delete m_format;
+    delete m_edit;
     delete m_textDocument;
 }
 
@@ -143,6 +147,7 @@ void TMainForm::FormCreate() {
     EditorLoadFileOrNew(m_settings->EditFile(), true, false, m_settings->EachPhotoApart());
 
     m_textDocument->UpdateAutoSave();
+    m_textDialogs->RestoreRuler();
     UpdateCaption();
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest,
@@ -159,7 +164,7 @@ void TMainForm::buildControllers() {
     m_textDocument = new TTextDocumentController(m_editor, m_settings.get(), &m_storage,
                                                  static_cast<TextDocumentHost*>(this), this);
     m_textDocument->RegisterCommands(*m_commands);
-    m_editCommands = new TEditCommands(m_editor, *m_commands, this);
+    buildTextControllers();
     buildImageSide();
     buildPdfController();
     buildTypingController();
@@ -177,6 +182,28 @@ void TMainForm::buildControllers() {
     RegisterPendingCommands(*m_commands, this);
     buildMenus();
     m_commands->UpdateWhenIdle();
+}
+
+void TMainForm::buildTextControllers() {
+    m_edit = new TEditController(m_editor, *m_commands, {}, this);
+
+    FormatControllerHooks format;
+    format.isStartingUp = [this] { return m_state.FStartUp; };
+    format.defaultFont = [this] { return m_textDocument->DefaultFont(); };
+    format.setDefaultFont = [this](const QFont& font) { m_textDocument->SetDefaultFont(font); };
+    format.recordCurrentLine = [this] {
+        if (m_followTyping)
+            m_followTyping->RecordCurrentLine();
+    };
+    m_format = new TFormatController(m_editor, *m_commands, *m_settings, format, this);
+
+    TextDialogsHooks dialogs;
+    dialogs.flushSettings = [this] { m_storage.Flush(); };
+    dialogs.openHelp = [this](int context) {
+        if (m_help)
+            m_help->ShowHelpContext(context);
+    };
+    m_textDialogs = new TTextDialogsController(m_editor, *m_commands, *m_settings, dialogs, this);
 }
 
 void TMainForm::buildImageSide() {
@@ -346,6 +373,8 @@ void TMainForm::FormShow() {
     m_editor->setTextCursor(cursor);
     m_editor->ensureCursorVisible();
     m_state.FStartUp = false;
+    // The formatting tool bar shows the text at the caret from the start.
+    m_format->EditorSelectionChange();
     m_textDocument->SetDropsAccepted(true);
     // Texts a previous run left unsaved, a crash report of it, then the automatic update
     // check, once the window is on the screen.
@@ -384,6 +413,16 @@ bool TMainForm::EditorLoadFileOrNew(const QString& AFile, bool RestorePosition, 
 
 bool TMainForm::DoTextSave() {
     return m_textDocument->DoTextSave();
+}
+
+void TMainForm::EditorSelectionChange() {
+    if (m_format)
+        m_format->EditorSelectionChange();
+}
+
+void TMainForm::ReadOnlyChanged(bool) {
+    if (m_edit)
+        m_edit->ReadOnlyChanged();
 }
 
 void TMainForm::UpdateCaption() {

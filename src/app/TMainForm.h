@@ -25,8 +25,9 @@ class PdfController;
 class PdfImageListAdapter;
 class SettingsPdfLink;
 class TCommandRegistry;
-class TEditCommands;
+class TEditController;
 class TFollowTypingFilter;
+class TFormatController;
 class THelpController;
 class TImageCommands;
 class TImageMouseTools;
@@ -35,6 +36,7 @@ class TMainMenus;
 class TPellImgView;
 class TPellRichEdit;
 class TServicesController;
+class TTextDialogsController;
 class TTextDocumentController;
 class TTypingController;
 class TWindowLayout;
@@ -61,6 +63,9 @@ public:
     TFormState& State() { return m_state; }
     // The file the text belongs to: loading, pairing, saving, recent files, autosave.
     TTextDocumentController* TextDocument() const { return m_textDocument; }
+    TEditController* Edit() const { return m_edit; }
+    TFormatController* Format() const { return m_format; }
+    TTextDialogsController* TextDialogs() const { return m_textDialogs; }
     // The image view; the image list with its navigation; the image commands and boxes.
     TPellImgView* ImgView() const { return m_imgView; }
     TImageNavigator* ImageNavigator() const { return m_imageNavigator; }
@@ -119,6 +124,7 @@ private:
 
     void buildWidgets();
     void buildControllers();
+    void buildTextControllers();
     void buildImageSide();
     void buildPdfController();
     void buildTypingController();
@@ -133,8 +139,8 @@ private:
     bool IsStartingUp() const override { return m_state.FStartUp; }
     bool IsImageFile(const QString& fileName) const override;
     void OpenPicture(const QString& fileName) override;
-    void EditorSelectionChange() override {}
-    void ReadOnlyChanged(bool) override {}
+    void EditorSelectionChange() override;
+    void ReadOnlyChanged(bool readOnly) override;
 
     IniLocation m_location;
     CommandLineOptions m_options;
@@ -152,7 +158,11 @@ private:
     TMainMenus* m_menus = nullptr;
     THelpController* m_help = nullptr;
     TTextDocumentController* m_textDocument = nullptr;
-    TEditCommands* m_editCommands = nullptr;
+    // The Edit menu's commands; the formatting commands and the tool bar following the
+    // caret; the ruler and the paragraph, tab and special characters dialogs.
+    TEditController* m_edit = nullptr;
+    TFormatController* m_format = nullptr;
+    TTextDialogsController* m_textDialogs = nullptr;
     TImageCommands* m_imageCommands = nullptr;
     TImageNavigator* m_imageNavigator = nullptr;
     TFollowTypingFilter* m_followTyping = nullptr;

@@ -197,6 +197,10 @@ QWidget* TEditController::focusedEdit() const {
 void TEditController::updateClipboardCommands() {
     const bool image = m_hooks.hasImageSelection && m_hooks.hasImageSelection();
     command("actEditCopy")->setEnabled(image || m_editor->textCursor().hasSelection());
+    // Cutting and deleting need a selection, and a text that may be changed.
+    const bool changeable = m_editor->textCursor().hasSelection() && !m_editor->isReadOnly();
+    command("EditCut1")->setEnabled(changeable);
+    command("EditDelete1")->setEnabled(changeable);
     const QMimeData* data = QApplication::clipboard()->mimeData();
     const bool canPaste = data && !m_editor->isReadOnly() && !m_editor->PasteKinds(data).isEmpty();
     command("actEditPaste")->setEnabled(canPaste);
