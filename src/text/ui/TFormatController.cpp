@@ -463,7 +463,7 @@ void TFormatController::buildBoxes() {
          {static_cast<QWidget*>(m_fontCombo), static_cast<QWidget*>(m_fontSize),
           static_cast<QWidget*>(m_zoomCombo), static_cast<QWidget*>(m_numberingButton),
           static_cast<QWidget*>(m_backgroundColor), static_cast<QWidget*>(m_textColor)}) {
-        widget->hide();  // until a tool bar takes it
+        // Never hidden here: a tool bar leaves out a widget that was hidden on purpose.
         m_registry.RegisterWidget(widget->objectName(), widget);
     }
     TranslateJvOfficeColorButtons();
