@@ -366,12 +366,18 @@ QByteArray Writer::Write() {
     m_out.reserve(m_doc->characterCount() * 2 + 1024);
     for (QTextBlock block = m_doc->begin(); block.isValid(); block = block.next()) {
         writeParagraphFormat(block);
+        // Neighbouring runs that differ only in what RTF does not keep are one run: read
+        // back they would be one, and the next save would differ from this one.
+        QByteArray openRun;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat()) {
+                if (!openRun.isEmpty())
+                    m_out += '}';
+                openRun.clear();
                 m_out += '{';
                 writeCharFormat(format);
                 const QTextImageFormat image = format.toImageFormat();
@@ -381,11 +387,21 @@ QByteArray Writer::Write() {
                 m_out += '}';
                 continue;
             }
-            m_out += '{';
+            QByteArray run;
+            run.swap(m_out);
             writeCharFormat(format);
+            run.swap(m_out);
+            if (run != openRun) {
+                if (!openRun.isEmpty())
+                    m_out += '}';
+                m_out += '{';
+                m_out += run;
+                openRun = run;
+            }
             writeText(fragment.text());
-            m_out += '}';
         }
+        if (!openRun.isEmpty())
+            m_out += '}';
         writeCharFormat(block.charFormat());
         m_out += "\\par\n";
     }
