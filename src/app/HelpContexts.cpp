@@ -27,6 +27,9 @@ const Topic kTopics[] = {
     {EditorPopup,     "typing-aids.html",        "pop-up"},
     {ToolBars,        "window.html",             "toolbars"},
     {AutoReplaceList, "typing-aids.html",        "list"},
+    {ParagraphDialog, "formatting.html",         "paragraph"},
+    {TabsDialog,      "formatting.html",         "tabs"},
+    {SpecialCharacters, "formatting.html",       "special-characters"},
 };
 // clang-format on
 
