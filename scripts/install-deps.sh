@@ -19,6 +19,7 @@ packages=(
   xdotool python3
   libfontconfig-dev xvfb xauth fonts-dejavu-core
   libqt6svg6
+  libreoffice-writer-nogui
 )
 if [ $# -gt 0 ]; then
   packages=("$@")

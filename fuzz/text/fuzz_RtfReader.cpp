@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the RTF reader: it may refuse them, never crash or hang, and
-// whatever it reads must survive a save: written and read again it writes the same bytes.
+// whatever it reads must survive a save: written, read and written again it gives the same
+// bytes.
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
@@ -26,9 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if (second.toPlainText() != doc.toPlainText())
         std::abort();
-    const QByteArray again = RtfWriter::Write(&second);
-    QTextDocument third;
-    if (!RtfReader::Read(again, &third).Ok || RtfWriter::Write(&third) != again)
+    // Saved, read and saved again: the same bytes from the first save on.
+    if (RtfWriter::Write(&second) != first)
         std::abort();
     return 0;
 }

@@ -36,6 +36,9 @@ const Topic kTopics[] = {
     {Projects,        "projects.html",           nullptr},
     {ManageProjects,  "projects.html",           "manage"},
     {AutoReplaceList, "typing-aids.html",        "list"},
+    {ParagraphDialog, "formatting.html",         "paragraph"},
+    {TabsDialog,      "formatting.html",         "tabs"},
+    {SpecialCharacters, "formatting.html",       "special-characters"},
 };
 // clang-format on
 

@@ -33,10 +33,13 @@ enum : int {
     HelpMenu = 670,
     ImagePopups = 690,
     EditorPopup = 695,
+    ParagraphDialog = 400,
+    TabsDialog = 500,
     ToolBars = 700,
     Projects = 710,
     ManageProjects = 900,
     AutoReplaceList = 1000,
+    SpecialCharacters = 1100,
 };
 
 struct Topic {

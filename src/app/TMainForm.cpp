@@ -16,8 +16,9 @@
 #include "SettingFollowers.h"
 #include "SettingsPdfLink.h"
 #include "TCommandRegistry.h"
-#include "TEditCommands.h"
+#include "TEditController.h"
 #include "TFollowTypingFilter.h"
+#include "TFormatController.h"
 #include "THelpController.h"
 #include "TImageCommands.h"
 #include "TImageMouseTools.h"
@@ -30,6 +31,7 @@
 #include "TProjects.h"
 #include "TScannerController.h"
 #include "TServicesController.h"
+#include "TTextDialogsController.h"
 #include "TTextDocumentController.h"
 #include "TTextLineFollower.h"
 #include "TTypingController.h"
@@ -97,8 +99,10 @@ TMainForm::~TMainForm() {
     delete m_lineFollower;
     delete m_imageNavigator;
     delete m_imageCommands;
-    delete m_editCommands;
     delete m_importExport;
+    delete m_textDialogs;
+    delete m_format;
+    delete m_edit;
     delete m_textDocument;
 }
 
@@ -164,6 +168,7 @@ void TMainForm::FormCreate() {
     EditorLoadFileOrNew(m_settings->EditFile(), true, false, m_settings->EachPhotoApart());
 
     m_textDocument->UpdateAutoSave();
+    m_textDialogs->RestoreRuler();
     UpdateCaption();
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest,
@@ -183,7 +188,7 @@ void TMainForm::buildControllers() {
     m_importExport =
         new TImportExportCommands(m_editor, m_textDocument, m_settings.get(), this, this);
     m_importExport->RegisterCommands(*m_commands);
-    m_editCommands = new TEditCommands(m_editor, *m_commands, this);
+    buildTextControllers();
     buildImageSide();
     buildPdfController();
     buildTypingController();
@@ -244,6 +249,39 @@ void TMainForm::buildSettingFollowers() {
     });
     m_followers->Follow(
         {S::PdfResolution}, [this] { m_pdf->UpdatePdfResolution(); }, true);
+void TMainForm::buildTextControllers() {
+    // Copy takes the image's selection while the image side says it serves it.
+    EditControllerHooks edit;
+    edit.copyImageSelection = [this] {
+        if (!m_imageSelection || !m_imageSelection->CopyServesSelection())
+            return false;
+        if (m_imgView->SelectionActive())
+            m_imgView->CopyToClipboard();
+        return true;
+    };
+    edit.hasImageSelection = [this] {
+        return m_imageSelection && m_imageSelection->CopyServesSelection() &&
+               m_imgView->SelectionActive();
+    };
+    m_edit = new TEditController(m_editor, *m_commands, std::move(edit), this);
+
+    FormatControllerHooks format;
+    format.isStartingUp = [this] { return m_state.FStartUp; };
+    format.defaultFont = [this] { return m_textDocument->DefaultFont(); };
+    format.setDefaultFont = [this](const QFont& font) { m_textDocument->SetDefaultFont(font); };
+    format.recordCurrentLine = [this] {
+        if (m_followTyping)
+            m_followTyping->RecordCurrentLine();
+    };
+    m_format = new TFormatController(m_editor, *m_commands, *m_settings, format, this);
+
+    TextDialogsHooks dialogs;
+    dialogs.flushSettings = [this] { m_storage.Flush(); };
+    dialogs.openHelp = [this](int context) {
+        if (m_help)
+            m_help->ShowHelpContext(context);
+    };
+    m_textDialogs = new TTextDialogsController(m_editor, *m_commands, *m_settings, dialogs, this);
 }
 
 void TMainForm::buildImageSide() {
@@ -296,10 +334,6 @@ void TMainForm::buildImageSide() {
         m_imageNavigator->FillPictList(QFileInfo(file).absolutePath());
     };
     m_scanner = new TScannerController(std::move(scan), *m_commands, this);
-    m_editCommands->SetOtherCopySource(
-        {.active = [this] { return m_imageSelection->CopyServesSelection(); },
-         .available = [this] { return m_imgView->SelectionActive(); },
-         .copy = [this] { m_imgView->CopyToClipboard(); }});
 }
 
 void TMainForm::buildPdfController() {
@@ -433,6 +467,8 @@ void TMainForm::FormShow() {
     m_editor->setTextCursor(cursor);
     m_editor->ensureCursorVisible();
     m_state.FStartUp = false;
+    // The formatting tool bar shows the text at the caret from the start.
+    m_format->EditorSelectionChange();
     m_textDocument->SetDropsAccepted(true);
     // Texts a previous run left unsaved, a crash report of it, then the automatic update
     // check, once the window is on the screen.
@@ -471,6 +507,16 @@ bool TMainForm::EditorLoadFileOrNew(const QString& AFile, bool RestorePosition, 
 
 bool TMainForm::DoTextSave() {
     return m_textDocument->DoTextSave();
+}
+
+void TMainForm::EditorSelectionChange() {
+    if (m_format)
+        m_format->EditorSelectionChange();
+}
+
+void TMainForm::ReadOnlyChanged(bool) {
+    if (m_edit)
+        m_edit->ReadOnlyChanged();
 }
 
 void TMainForm::UpdateCaption() {

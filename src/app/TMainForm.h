@@ -32,8 +32,9 @@ class PdfController;
 class PdfImageListAdapter;
 class SettingsPdfLink;
 class TCommandRegistry;
-class TEditCommands;
+class TEditController;
 class TFollowTypingFilter;
+class TFormatController;
 class THelpController;
 class TImageCommands;
 class TImageMouseTools;
@@ -45,6 +46,7 @@ class TPellImgView;
 class TPellRichEdit;
 class TScannerController;
 class TServicesController;
+class TTextDialogsController;
 class TTextDocumentController;
 class TTextLineFollower;
 class TTypingController;
@@ -74,6 +76,9 @@ public:
     TTextDocumentController* TextDocument() const { return m_textDocument; }
     // "Import textfile..." and "Export textfile...".
     TImportExportCommands* ImportExport() const { return m_importExport; }
+    TEditController* Edit() const { return m_edit; }
+    TFormatController* Format() const { return m_format; }
+    TTextDialogsController* TextDialogs() const { return m_textDialogs; }
     // The image view; the image list with its navigation; the image commands and boxes.
     TPellImgView* ImgView() const { return m_imgView; }
     TImageNavigator* ImageNavigator() const { return m_imageNavigator; }
@@ -144,6 +149,7 @@ private:
 
     void buildWidgets();
     void buildControllers();
+    void buildTextControllers();
     void buildImageSide();
     void buildPdfController();
     void buildTypingController();
@@ -160,8 +166,8 @@ private:
     bool IsStartingUp() const override { return m_state.FStartUp; }
     bool IsImageFile(const QString& fileName) const override;
     void OpenPicture(const QString& fileName) override;
-    void EditorSelectionChange() override {}
-    void ReadOnlyChanged(bool) override {}
+    void EditorSelectionChange() override;
+    void ReadOnlyChanged(bool readOnly) override;
 
     IniLocation m_location;
     CommandLineOptions m_options;
@@ -179,8 +185,12 @@ private:
     TMainMenus* m_menus = nullptr;
     THelpController* m_help = nullptr;
     TTextDocumentController* m_textDocument = nullptr;
-    TEditCommands* m_editCommands = nullptr;
     TImportExportCommands* m_importExport = nullptr;
+    // The Edit menu's commands; the formatting commands and the tool bar following the
+    // caret; the ruler and the paragraph, tab and special characters dialogs.
+    TEditController* m_edit = nullptr;
+    TFormatController* m_format = nullptr;
+    TTextDialogsController* m_textDialogs = nullptr;
     TImageCommands* m_imageCommands = nullptr;
     TImageNavigator* m_imageNavigator = nullptr;
     TFollowTypingFilter* m_followTyping = nullptr;

@@ -18,6 +18,9 @@
 
 namespace {
 
+// The font of text that names none, where the document has no default font either.
+const QString kFallbackFont = QStringLiteral("Times New Roman");
+
 class Writer {
 public:
     explicit Writer(const QTextDocument* doc) : m_doc(doc) {}
@@ -132,14 +135,25 @@ void Writer::writeFontName(const QString& name) {
 void Writer::writeCharFormat(const QTextCharFormat& format) {
     using namespace RtfFormat;
     m_out += "\\plain";
+    // Text without a font or size of its own is in the document's default font. Both are
+    // written out: a reader gives \plain text the table's first font at 12 points, which
+    // would make a second save differ from the first.
+    const QFont fallback = m_doc->defaultFont();
     const QStringList families = format.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty())
         number("f", fontIndex(families.first()));
+    else
+        number("f", fontIndex(fallback.family().isEmpty() ? kFallbackFont : fallback.family()));
     double points = format.fontPointSize();
     if (points <= 0 && format.hasProperty(QTextFormat::FontPixelSize))
         points = format.intProperty(QTextFormat::FontPixelSize) * 72.0 / 96.0;
-    if (points > 0)
-        number("fs", std::lround(points * 2));
+    if (points <= 0 && fallback.pointSizeF() > 0)
+        points = fallback.pointSizeF();
+    else if (points <= 0 && fallback.pixelSize() > 0)
+        points = fallback.pixelSize() * 72.0 / 96.0;
+    if (points <= 0)
+        points = 12;
+    number("fs", std::lround(points * 2));
     if (format.fontWeight() >= QFont::DemiBold)
         m_out += "\\b";
     if (format.fontItalic())
@@ -352,12 +366,18 @@ QByteArray Writer::Write() {
     m_out.reserve(m_doc->characterCount() * 2 + 1024);
     for (QTextBlock block = m_doc->begin(); block.isValid(); block = block.next()) {
         writeParagraphFormat(block);
+        // Neighbouring runs that differ only in what RTF does not keep are one run: read
+        // back they would be one, and the next save would differ from this one.
+        QByteArray openRun;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat()) {
+                if (!openRun.isEmpty())
+                    m_out += '}';
+                openRun.clear();
                 m_out += '{';
                 writeCharFormat(format);
                 const QTextImageFormat image = format.toImageFormat();
@@ -367,18 +387,28 @@ QByteArray Writer::Write() {
                 m_out += '}';
                 continue;
             }
-            m_out += '{';
+            QByteArray run;
+            run.swap(m_out);
             writeCharFormat(format);
+            run.swap(m_out);
+            if (run != openRun) {
+                if (!openRun.isEmpty())
+                    m_out += '}';
+                m_out += '{';
+                m_out += run;
+                openRun = run;
+            }
             writeText(fragment.text());
-            m_out += '}';
         }
+        if (!openRun.isEmpty())
+            m_out += '}';
         writeCharFormat(block.charFormat());
         m_out += "\\par\n";
     }
 
     QByteArray header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     if (m_fonts.isEmpty())
-        m_fonts.append(QStringLiteral("Times New Roman"));
+        m_fonts.append(kFallbackFont);
     QByteArray body;
     body.swap(m_out);
     for (qsizetype i = 0; i < m_fonts.size(); ++i) {

@@ -479,6 +479,10 @@ void tst_CommandSet::toolBarsListTheirItemsInOrder() {
             QVERIFY(bar->geometry().left() > before->geometry().left() &&
                     bar->geometry().top() == before->geometry().top());
     }
+    // Boxes and buttons that are widgets of their own are shown (where the band has room).
+    for (QAction* a : bar->actions())
+        if (qobject_cast<QWidgetAction*>(a))
+            QVERIFY2(a->isVisible(), qPrintable(bar->widgetForAction(a)->objectName()));
     // Command buttons show a picture (the theme's or the bundled one).
     for (QAction* a : bar->actions())
         if (qobject_cast<QToolButton*>(bar->widgetForAction(a)) && !qobject_cast<QWidgetAction*>(a))

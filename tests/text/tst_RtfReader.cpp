@@ -59,6 +59,8 @@ private slots:
     void raisedAndLoweredText();
     void brokenInputLeavesDocument_data();
     void brokenInputLeavesDocument();
+    void savedAgainGivesTheSameBytes_data();
+    void savedAgainGivesTheSameBytes();
 };
 
 void tst_RtfReader::pandocLetter() {
@@ -337,6 +339,28 @@ void tst_RtfReader::brokenInputLeavesDocument() {
     QVERIFY(!r.Ok);
     QVERIFY(!r.Error.isEmpty());
     QCOMPARE(doc.toPlainText(), QStringLiteral("the user's work"));
+}
+
+// Inputs the fuzzer found whose first save, read back and saved again, gave other bytes.
+void tst_RtfReader::savedAgainGivesTheSameBytes_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("soft hyphen after a font name's semicolon") << QByteArray(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Calibri;\\'ad}{\\f1\\fnil "
+        "Courier New;}}\\f0 a \\f1 b\\par}");
+    // Runs whose formats differ only in what RTF does not keep (italic switched off, never
+    // on) were written as two runs and read back as one.
+    QTest::newRow("neighbouring runs alike in RTF") << QByteArray("{\\rtf1 a\\iN b\\i0  c\\par}");
+}
+
+void tst_RtfReader::savedAgainGivesTheSameBytes() {
+    QFETCH(QByteArray, data);
+    QTextDocument doc;
+    QVERIFY(RtfReader::Read(data, &doc).Ok);
+    const QByteArray first = RtfWriter::Write(&doc);
+    QTextDocument again;
+    QVERIFY(RtfReader::Read(first, &again).Ok);
+    QCOMPARE(again.toPlainText(), doc.toPlainText());
+    QCOMPARE(RtfWriter::Write(&again), first);
 }
 
 QTEST_GUILESS_MAIN(tst_RtfReader)

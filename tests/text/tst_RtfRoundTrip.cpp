@@ -367,11 +367,9 @@ void tst_RtfRoundTrip::roundTrip() {
     QCOMPARE(readBack.toPlainText(), original.toPlainText());
     QCOMPARE(describe(readBack), describe(original));
 
-    // From the second save on the bytes stay the same: nothing drifts from save to save.
-    const QByteArray second = RtfWriter::Write(&readBack);
-    QTextDocument third;
-    QVERIFY(RtfReader::Read(second, &third).Ok);
-    QCOMPARE(RtfWriter::Write(&third), second);
+    // Saved again, the text gives the same bytes: nothing drifts from save to save (the
+    // paragraph marks, which name no font of their own, once did).
+    QCOMPARE(RtfWriter::Write(&readBack), rtf);
 }
 
 void tst_RtfRoundTrip::writtenFileIsPlainAscii() {

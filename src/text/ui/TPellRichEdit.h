@@ -1,12 +1,25 @@
 // The editor: a QTextEdit that loads and saves through the text converters, holds an
 // advisory lock on the file it has open, and tells whether a file is in use elsewhere.
+//
+// It also draws the text itself, for three things QTextEdit cannot do: a zoom that scales
+// everything (text, indents, tabs, pictures) the way a word processor's does, the double
+// underline, tab leaders and bar tabs of RTF documents, and web and mail addresses shown
+// as links. The document is laid out at 100 %; the view scales it, so the ruler, the saved
+// file and the layout always agree. QTextEdit's own geometry signals (repaints, scrolling
+// into view, the scroll bars' range) are taken over for that.
 #pragma once
 
 #include "TTextConverterList.h"
 #include "TTextFileLock.h"
 #include "TextFileSaver.h"
 
+#include <QBasicTimer>
 #include <QTextEdit>
+#include <QUrl>
+
+#include <functional>
+
+class TLinkHighlighter;
 
 class TPellRichEdit : public QTextEdit {
     Q_OBJECT
@@ -56,16 +69,93 @@ public:
     // Forgets what undo and redo could take back (a text loaded or started anew).
     void StartFreshHistory();
 
+    // The zoom in percent; 100 is natural size. Zooms outside 1/64 to 64 are refused
+    // (false) and leave the zoom as it was.
+    int Zoom() const { return m_zoom; }
+    bool SetZoom(int percent);
+
+    // Where the document is in the viewport: its left margin's x (the ruler's 0), and the
+    // conversions between document and viewport coordinates.
+    double TextLeft() const;
+    // The width lines are broken at, in document units (pixels at 100 %).
+    double TextAreaWidth() const;
+    QPointF DocumentToViewport(const QPointF& p) const;
+    QPointF ViewportToDocument(const QPointF& p) const;
+    QTextCursor CursorAtViewport(const QPoint& pos) const;
+    // The caret's rectangle in the viewport.
+    QRect CaretRect() const;
+
+    // The address at a viewport position; empty when there is none.
+    QUrl LinkAt(const QPoint& pos) const;
+    // What opens a clicked address (the desktop's handler unless tests say otherwise).
+    void SetLinkOpener(std::function<void(const QUrl&)> opener) { m_openLink = std::move(opener); }
+
+    // Pasting as one kind only (paste special).
+    enum class PasteKind { RichText, Html, PlainText, Picture };
+    QList<PasteKind> PasteKinds(const QMimeData* data) const;
+    void PasteAs(const QMimeData* data, PasteKind kind);
+    // What the clipboard gets for the selection: Qt's formats and RTF.
+    QMimeData* createMimeDataFromSelection() const override;
+
+signals:
+    void zoomChanged(int percent);
+    // The text area moved or changed size in the viewport (resize, zoom, scroll).
+    void textAreaChanged();
+
 protected:
     // Enter always starts a new paragraph in the current paragraph's format. Qt's own
     // handling turns Enter in an empty paragraph that has a format of its own into "clear
     // the format" and inserts nothing: a lost keystroke, and a lost line on the page.
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private slots:
+    void onUpdateRequest(const QRectF& rect);
+    void onVisibilityRequest(const QRectF& rect);
+    void onDocumentSizeChanged();
 
 private:
     TextSaveResult writeThrough(const QString& fileName, bool makeBackup, TTextFileLock* lock);
+    void takeOverGeometry();
+    void adjustScrollBars();
+    void updateWrapWidth();
+    void repaintDocumentRect(const QRectF& rect);
+    void ensureDocumentRectVisible(const QRectF& rect);
+    QPointF scrollOffset() const;
+    // The position QTextEdit expects for a viewport position, given that it adds the scroll
+    // offset but knows nothing of the zoom.
+    QPointF toControl(const QPointF& viewportPos) const;
+    void forwardMouse(QMouseEvent* event, void (QTextEdit::*handler)(QMouseEvent*));
+    void restartCaretBlink();
+    void pageUpDown(bool down, bool select);
+    void drawDecorations(QPainter& painter, const QRectF& clip) const;
+    void insertRtf(const QByteArray& rtf);
 
     TTextConverterList m_converters;
     TTextFileLock m_lock;
     int m_exportExtension = -1;
+
+    int m_zoom = 100;
+    QBasicTimer m_caretTimer;
+    bool m_caretOn = true;
+    TLinkHighlighter* m_links = nullptr;
+    std::function<void(const QUrl&)> m_openLink;
+    QPoint m_pressPos;
+    bool m_pressOnLink = false;
 };
