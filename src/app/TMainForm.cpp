@@ -249,6 +249,8 @@ void TMainForm::buildSettingFollowers() {
     });
     m_followers->Follow(
         {S::PdfResolution}, [this] { m_pdf->UpdatePdfResolution(); }, true);
+}
+
 void TMainForm::buildTextControllers() {
     // Copy takes the image's selection while the image side says it serves it.
     EditControllerHooks edit;
