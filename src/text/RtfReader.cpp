@@ -1000,7 +1000,9 @@ RtfReadResult Parser::Parse() {
                 if (m_pos >= size)
                     break;
                 const char next = m_data[m_pos];
-                const bool letter = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
+                // Control words are lowercase; an uppercase letter ends the word and is text
+                // (writers that leave out the delimiter before a capital exist).
+                const bool letter = next >= 'a' && next <= 'z';
                 if (!letter) {
                     ++m_pos;
                     if (next != '\'')
@@ -1010,8 +1012,7 @@ RtfReadResult Parser::Parse() {
                 }
                 const qsizetype start = m_pos;
                 while (m_pos < size && m_pos - start < kMaxWordLength &&
-                       ((m_data[m_pos] >= 'a' && m_data[m_pos] <= 'z') ||
-                        (m_data[m_pos] >= 'A' && m_data[m_pos] <= 'Z')))
+                       m_data[m_pos] >= 'a' && m_data[m_pos] <= 'z')
                     ++m_pos;
                 const QByteArray word = m_data.mid(start, m_pos - start);
                 bool hasParam = false;

@@ -201,6 +201,10 @@ void tst_RtfReader::decoding_data() {
     QTest::newRow("unknown destinations and control words skipped")
         << QByteArray("{\\rtf1{\\*\\unknowndest {nested} text}\\foo12 a{\\*\\generator x;}b}")
         << QStringLiteral("ab");
+    // Control words are lowercase: a capital right after one is the text that follows it.
+    QTest::newRow("capital ends a control word")
+        << QByteArray("{\\rtf1 one\\parTwo\\tabThree}")
+        << QStringLiteral("one\u2029Two\tThree");
     QTest::newRow("field keeps its result")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}")
         << QStringLiteral("link");
