@@ -206,8 +206,8 @@ const List kMenus[] = {
      "FindNextActn,-,actToggleReadOnly"},
     {"FormatMenu", 630,
      "CurFontActn,ParaOptionsActn,TabSettingsActn,actSpecialCharsDlg,-,ToggleBoldActn,"
-     "ToggleItalicActn,ToggleUnderlineActn,ToggleStrikeoutActn,SuperScriptActn,SubscriptActn,"
-     "ToggleBulletsActn,-,AlignLeftActn,AlignCenterActn,AlignRightActn,AlignJustifyActn,-,"
+     "ToggleItalicActn,ToggleUnderlineActn,actDoubleUnderline,ToggleStrikeoutActn,SuperScriptActn,"
+     "SubscriptActn,ToggleBulletsActn,-,AlignLeftActn,AlignCenterActn,AlignRightActn,AlignJustifyActn,-,"
      "actDecreaseIndent,actIncreaseIndent"},
     {"ViewMenu", 640,
      "MaximizePictWin,MaximizeEditWin,FullScreenActn,actToggleWindowPositioning,-,"
