@@ -249,6 +249,8 @@ void TMainForm::buildSettingFollowers() {
     });
     m_followers->Follow(
         {S::PdfResolution}, [this] { m_pdf->UpdatePdfResolution(); }, true);
+    m_followers->Follow({S::FollowTextLines}, [this] { m_lineFollower->ApplySettings(); });
+    m_followers->Follow({S::MeasurementUnit}, [this] { m_textDialogs->MeasurementUnitChanged(); });
 }
 
 void TMainForm::buildTextControllers() {

@@ -120,6 +120,8 @@ const Checkable kCheckables[] = {
     {"pdf 75 dpi", "actPdf75dpi", Kind::Choice, pdfResolution(75), true},
     {"pdf 150 dpi", "actPdf150dpi", Kind::Choice, pdfResolution(150), true},
     {"pdf 300 dpi", "actPdf300dpi", Kind::Choice, pdfResolution(300), true},
+    {"follow text lines", "actFollowTextLines", Kind::Toggle,
+     [](TMainForm& w) { return w.GlobalSettings()->FollowTextLines(); }, true},
 };
 
 const Checkable* described(const QString& name) {

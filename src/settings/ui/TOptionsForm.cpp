@@ -283,6 +283,7 @@ void TOptionsForm::buildImagePage() {
     MoveGroup = new QGroupBox(ImageTab);
     MoveOnEnterCheck = named(new QCheckBox(MoveGroup), "MoveOnEnterCheck");
     MoveOnWrapCheck = named(new QCheckBox(MoveGroup), "MoveOnWrapCheck");
+    FollowTextLinesCheck = named(new QCheckBox(MoveGroup), "FollowTextLinesCheck");
     NumPixels2Move = spin(MoveGroup, "NumPixels2Move", 0, 500, 5);
     auto* pixelsLabel = new QLabel(MoveGroup);
     pixelsLabel->setBuddy(NumPixels2Move);
@@ -290,6 +291,7 @@ void TOptionsForm::buildImagePage() {
     moveLayout->addWidget(MoveOnEnterCheck);
     moveLayout->addWidget(MoveOnWrapCheck);
     moveLayout->addLayout(row({pixelsLabel, NumPixels2Move}));
+    moveLayout->addWidget(FollowTextLinesCheck);
 
     RememberZoomCheck = named(new QCheckBox(ImageTab), "RememberZoomCheck");
     HorScrollCheck = named(new QCheckBox(ImageTab), "HorScrollCheck");
@@ -319,6 +321,7 @@ void TOptionsForm::buildImagePage() {
             << std::pair{MoveOnEnterCheck, QT_TR_NOOP("Scroll image on every \"Enter\"")}
             << std::pair{MoveOnWrapCheck, QT_TR_NOOP("Scroll image on wordwrap")}
             << std::pair{pixelsLabel, QT_TR_NOOP("Pixels to move:")}
+            << std::pair{FollowTextLinesCheck, QT_TR_NOOP("Follow the text lines of the page")}
             << std::pair{RememberZoomCheck, QT_TR_NOOP("&Remember image adjustments")}
             << std::pair{HorScrollCheck, QT_TR_NOOP("Scroll image entirely to the left")}
             << std::pair{AlternateRotateCheck,
@@ -341,6 +344,10 @@ void TOptionsForm::buildImagePage() {
         << std::pair{MoveOnWrapCheck,
                      QT_TR_NOOP("Scroll the image up by the pixels below when a line wraps")}
         << std::pair{NumPixels2Move, QT_TR_NOOP("How many pixels the image scrolls at a new line")}
+        << std::pair{FollowTextLinesCheck,
+                     QT_TR_NOOP("Move the image to the next text line of the page instead of by "
+                                "the pixels above (where the page has no line, the pixels above "
+                                "apply)")}
         << std::pair{RememberZoomCheck,
                      QT_TR_NOOP("If set all image adjustments like zoom, brightness, inverted, "
                                 "greyscale and rotation will be preserved when changing images")}
@@ -732,6 +739,7 @@ void TOptionsForm::fill() {
     DefaultPictTop->setValue(s.DefVertScrollPos());
     MoveOnEnterCheck->setChecked(s.MoveOnEnter());
     MoveOnWrapCheck->setChecked(s.MoveOnWrap());
+    FollowTextLinesCheck->setChecked(s.FollowTextLines());
     NumPixels2Move->setValue(s.NumPixels2Move());
     RememberZoomCheck->setChecked(s.RememberPictSettings());
     HorScrollCheck->setChecked(s.HorScrollEntirePict());
@@ -1005,6 +1013,7 @@ void TOptionsForm::ApplyToSettings() {
     s.SetRememberPictSettings(RememberZoomCheck->isChecked());
     s.SetMoveOnEnter(MoveOnEnterCheck->isChecked());
     s.SetMoveOnWrap(MoveOnWrapCheck->isChecked());
+    s.SetFollowTextLines(FollowTextLinesCheck->isChecked());
     s.SetNumPixels2Move(NumPixels2Move->value());
     s.SetTwoPageImage(TwoPageCheck->isChecked());
     s.SetAutoRotateImage(cbxAutoRotateJpeg->isChecked());

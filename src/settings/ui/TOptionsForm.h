@@ -89,6 +89,7 @@ public:
     QGroupBox* MoveGroup;
     QCheckBox* MoveOnEnterCheck;
     QCheckBox* MoveOnWrapCheck;
+    QCheckBox* FollowTextLinesCheck;
     QSpinBox* NumPixels2Move;
     QCheckBox* RememberZoomCheck;
     QCheckBox* HorScrollCheck;
