@@ -150,7 +150,11 @@ class Harness:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
-                raise RuntimeError(f"Quillan ended by itself (status {self.proc.returncode})")
+                self.output.flush()
+                with open(self.output.name, "rb") as said:
+                    tail = said.read().decode("utf-8", "replace").strip().splitlines()[-15:]
+                raise RuntimeError(f"Quillan ended by itself (status {self.proc.returncode})"
+                                   + "".join("\n  " + line for line in tail))
             for w, title in self.windows().items():
                 if predicate(title):
                     return w, title
@@ -177,8 +181,10 @@ class Harness:
     # ---- the program ------------------------------------------------------------------
 
     def launch(self):
+        # What the program says goes to a file, so that a start that fails can be told.
+        self.output = open(os.path.join(self.work, "program-output.txt"), "wb")
         self.proc = subprocess.Popen([self.program, f"-i{self.ini}"], env=self.env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     stdout=self.output, stderr=subprocess.STDOUT)
         self.launched = time.monotonic()
 
     def kill(self):
