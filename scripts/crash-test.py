@@ -436,16 +436,22 @@ def main():
         os.makedirs(work)
     display = Display()
     harness = None
+    keep = bool(args.keep)
     try:
         harness = Harness(args, work)
         harness.display = display.start()
         harness.setup()
         return harness.run()
+    except BaseException:
+        # The folder holds what tells why: the program's output, a crash report, the files.
+        keep = True
+        print(f"the work folder is kept: {work}", file=sys.stderr)
+        raise
     finally:
         if harness:
             harness.kill()
         display.stop()
-        if not args.keep:
+        if not keep:
             shutil.rmtree(work, ignore_errors=True)
 
 
