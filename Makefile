@@ -1,6 +1,8 @@
 # The README's two commands: `make run` and `make test`. Both install what is missing,
 # configure and build; everything else is CMake's and CTest's.
 #
+# `make install` installs the built programs and their files (`PREFIX=/usr/local` by default;
+# `DESTDIR` is honoured), `make package` builds the Debian package in $(BUILD).
 # `make test` runs the tests in $(BUILD). `make sanitize-test` builds the tests that need no
 # widgets and the fuzz targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer in
 # $(SAN_BUILD), runs those tests and each fuzz target for $(FUZZ_SECONDS) seconds; any
@@ -9,10 +11,11 @@ BUILD ?= build
 SAN_BUILD ?= $(BUILD)-san
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
+PREFIX ?=
 FUZZ_SECONDS ?= 10
 
-.PHONY: all deps configure build run test sanitize-configure sanitize-build sanitize-test \
-	bench clean
+.PHONY: all deps configure build run test install package sanitize-configure sanitize-build \
+	sanitize-test bench clean
 
 all: build
 
@@ -30,6 +33,12 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+package: build
+	cmake --build $(BUILD) --target package
 
 sanitize-configure: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -14,6 +14,7 @@ packages=(
   libsane-dev libsane1
   gettext libicu-dev libx11-dev libdw-dev
   openssl xdg-utils desktop-file-utils libglib2.0-bin
+  appstream dpkg-dev file
   libbenchmark-dev clang libclang-rt-14-dev
   libvips-dev libpixman-1-dev
   xdotool python3

@@ -55,21 +55,6 @@ Topic TopicOf(int context) {
     return kTopics[0];
 }
 
-QString ManualFolder(const QString& programFolder) {
-    const QDir program(programFolder);
-    const QStringList candidates = {
-        program.filePath(QStringLiteral("../share/quillan/manual")),
-        program.filePath(QStringLiteral("manual")),
-#ifdef QUILLAN_MANUAL_SOURCE_DIR
-        QStringLiteral(QUILLAN_MANUAL_SOURCE_DIR),
-#endif
-    };
-    for (const QString& folder : candidates)
-        if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("index.html"))))
-            return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    return {};
-}
-
 QUrl TopicUrl(const QString& manualFolder, int context) {
     const Topic topic = TopicOf(context);
     QUrl url = QUrl::fromLocalFile(QDir(manualFolder).filePath(QLatin1String(topic.page)));

@@ -53,10 +53,6 @@ Topic TopicOf(int context);
 // Every topic of the table, the table of contents first.
 std::span<const Topic> Topics();
 
-// The folder of the user guide next to the program: the installed guide first, then the
-// source tree's docs/manual (running from the build tree). Empty when none is found.
-QString ManualFolder(const QString& programFolder);
-
 // The address that opens the topic of `context` (0: the table of contents) in the guide in
 // `manualFolder`.
 QUrl TopicUrl(const QString& manualFolder, int context);

@@ -13,6 +13,7 @@
 #include "PellAutoReplaceSql.h"
 #include "PellUtils.h"
 #include "PendingCommands.h"
+#include "ProgramFiles.h"
 #include "SettingFollowers.h"
 #include "SettingsPdfLink.h"
 #include "TCommandRegistry.h"
@@ -42,8 +43,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHelpEvent>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
@@ -193,7 +194,7 @@ void TMainForm::buildControllers() {
     buildPdfController();
     buildTypingController();
     m_help = new THelpController(
-        this, *m_commands, HelpContexts::ManualFolder(QApplication::applicationDirPath()), this);
+        this, *m_commands, ProgramFiles::ManualFolder(QApplication::applicationDirPath()), this);
     connect(m_typing, &TTypingController::helpRequested, m_help, &THelpController::ShowHelpContext);
     buildServices();
     buildProjectsAndOptions();
@@ -474,10 +475,12 @@ void TMainForm::FormShow() {
     // The formatting tool bar shows the text at the caret from the start.
     m_format->EditorSelectionChange();
     m_textDocument->SetDropsAccepted(true);
-    // Texts a previous run left unsaved, a crash report of it, then the automatic update
-    // check, once the window is on the screen.
+    // Texts a previous run left unsaved, a crash report of it, the file given on the command
+    // line (opened as if dropped on the window), then the automatic update check, once the
+    // window is on the screen.
     QTimer::singleShot(0, this, [this] {
         m_textDocument->OfferRecovery();
+        m_textDocument->DragDropHandlerDrop(m_options.Files);
         m_services->StartUp();
     });
 }

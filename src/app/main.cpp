@@ -7,6 +7,7 @@
 #include "TPellApplication.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -14,6 +15,10 @@ int main(int argc, char* argv[]) {
     // Exceptions that reach the event loop are shown in the error report.
     TPellApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillan"));
+    // The desktop entry and the icon the desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillan.Quillan"));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("org.quillan.Quillan"), QIcon(QStringLiteral(":/org.quillan.Quillan.svg"))));
 
     const CommandLineOptions options = ParseCommandLine(QApplication::arguments().mid(1));
 

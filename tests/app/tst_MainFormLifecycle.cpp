@@ -1,6 +1,7 @@
 // The main window's life end to end: first start and close, a second start reading the
 // same values, the close question, the refusal during a PDF extraction, and a damaged
 // settings file.
+#include "CommandLine.h"
 #include "FileDialogAnswerer.h"
 #include "IniFile.h"
 #include "MessageBoxAnswerer.h"
@@ -23,6 +24,23 @@ private:
     IniLocation locate() {
         const IniLocation where = LocateTestIni(m_dir.path());
         [&] { QVERIFY(!where.IniFilePath.isEmpty()); }();
+        return where;
+    }
+
+    // The first two sample pages in <dir>/project, and a settings file with one text file per
+    // image that ends on `lastPage` (a base name), with `extra` settings lines.
+    IniLocation twoPageProject(const QString& lastPage, const QByteArray& extra) {
+        const QString project = m_dir.filePath("project");
+        const QString sample = QStringLiteral(QUILLAN_SOURCE_DIR) + "/resources/sample/";
+        QDir().mkpath(project);
+        for (const char* page : {"page-01-register.jpg", "page-02-register-sideways.jpg"})
+            [&] { QVERIFY(QFile::copy(sample + page, project + "/" + page)); }();
+        const IniLocation where = locate();
+        QFile f(where.IniFilePath);
+        [&] { QVERIFY(f.open(QIODevice::Append)); }();
+        const QString last = project + "/" + lastPage;
+        f.write("EachPhotoApart=1\n" + extra + "LastPictFile=" + (last + ".jpg").toUtf8() +
+                "\nLastEditFile=" + (last + ".rtf").toUtf8() + "\n");
         return where;
     }
 
@@ -163,18 +181,8 @@ private slots:
     // A page turn writes the settings file, so that a program killed afterwards still
     // starts at the page and text it was on.
     void pageTurnWritesTheSettingsFile() {
+        const IniLocation where = twoPageProject("page-01-register", "SaveDontAsk=1\n");
         const QString project = m_dir.filePath("project");
-        const QString sample = QStringLiteral(QUILLAN_SOURCE_DIR) + "/resources/sample/";
-        QDir().mkpath(project);
-        for (const char* page : {"page-01-register.jpg", "page-02-register-sideways.jpg"})
-            QVERIFY(QFile::copy(sample + page, project + "/" + page));
-        const IniLocation where = locate();
-        QFile f(where.IniFilePath);
-        QVERIFY(f.open(QIODevice::Append));
-        f.write("EachPhotoApart=1\nSaveDontAsk=1\nLastPictFile=" +
-                (project + "/page-01-register.jpg").toUtf8() +
-                "\nLastEditFile=" + (project + "/page-01-register.rtf").toUtf8() + "\n");
-        f.close();
 
         TMainForm w(where, {});
         w.show();
@@ -209,6 +217,56 @@ private slots:
         TMainForm w(where, options);
         QCOMPARE(w.GlobalSettings()->ProjectName(), QString("Letters"));
         QCOMPARE(w.GlobalSettings()->ImageZoom(), 175);
+    }
+
+    // A file handed over by the file manager opens after start-up, in place of the page and
+    // text the last run ended on: an image with its paired text, or a text file (whose name
+    // differs from the image's, which the user is asked about as on any other opening).
+    void commandLineFileIsOpened_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shownImage");
+        QTest::addColumn<QString>("editFile");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("image") << "page-01-register.jpg"
+                               << "page-01-register.jpg"
+                               << "page-01-register.rtf"
+                               << "register text"
+                               << "";
+        QTest::newRow("rtf") << "letter.rtf"
+                             << "page-02-register-sideways.jpg"
+                             << "letter.rtf"
+                             << "letter text"
+                             << "Filenames are different";
+    }
+    void commandLineFileIsOpened() {
+        QFETCH(QString, given);
+        QFETCH(QString, shownImage);
+        QFETCH(QString, editFile);
+        QFETCH(QString, text);
+        QFETCH(QString, question);
+        const IniLocation where = twoPageProject("page-02-register-sideways", {});
+        const QString project = m_dir.filePath("project");
+        for (const auto& [name, content] :
+             {std::pair{"page-01-register.rtf", "{\\rtf1 register text}"},
+              std::pair{"letter.rtf", "{\\rtf1 letter text}"},
+              std::pair{"page-02-register-sideways.rtf", "{\\rtf1 last run}"}}) {
+            QFile rtf(project + "/" + name);
+            QVERIFY(rtf.open(QIODevice::WriteOnly));
+            rtf.write(content);
+        }
+
+        const CommandLineOptions options = ParseCommandLine({"-d1", QDir(project).filePath(given)});
+        MessageBoxAnswerer answerer({QMessageBox::No});
+        TMainForm w(where, options);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE(w.GlobalSettings()->EditFile(), project + "/" + editFile);
+        QTRY_COMPARE(w.ImageNavigator()->ShownEntry(), project + "/" + shownImage);
+        QCOMPARE(w.Editor()->toPlainText(), text);
+        QCOMPARE(answerer.seen().empty() ? QString() : answerer.seen().front().caption, question);
+        QCOMPARE(answerer.seen().size(), question.isEmpty() ? 0u : 1u);
+        QVERIFY(w.close());
     }
 };
 
