@@ -3,10 +3,10 @@
 #
 # `make install` installs the built programs and their files (`PREFIX=/usr/local` by default;
 # `DESTDIR` is honoured), `make package` builds the Debian package in $(BUILD).
-# `make test` runs the tests in $(BUILD). `make sanitize-test` builds the tests that need no
-# widgets and the fuzz targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer in
-# $(SAN_BUILD), runs those tests and each fuzz target for $(FUZZ_SECONDS) seconds; any
-# sanitizer report fails it. Both folders build incrementally.
+# `make test` runs the tests in $(BUILD), then `make sanitize-test`: it builds the tests that
+# need no widgets and the fuzz targets with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in $(SAN_BUILD), runs those tests and each fuzz target for
+# $(FUZZ_SECONDS) seconds; any sanitizer report fails it. Both folders build incrementally.
 BUILD ?= build
 SAN_BUILD ?= $(BUILD)-san
 JOBS ?= $(shell nproc)
@@ -33,6 +33,7 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory sanitize-test
 
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
