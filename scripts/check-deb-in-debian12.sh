@@ -47,6 +47,8 @@ cleanup() {
   done
 }
 trap cleanup EXIT
+# A run stopped by a signal still ends through the EXIT trap, so nothing stays mounted.
+trap 'exit 130' INT TERM
 
 mkdir -p "$work"
 if [ ! -f "$base/etc/debian_version" ]; then
@@ -83,6 +85,10 @@ say "shared libraries the programs cannot find (none expected)"
 missing=$(in_root sh -c 'ldd /usr/bin/quillan /usr/bin/quillan-image | grep "not found" || true')
 [ -z "$missing" ] || fail "missing libraries: $missing"
 echo none
+
+say "what the program loads or opens when present: Ghostscript's library, its guide"
+in_root sh -c 'ldconfig -p | grep "libgs\.so\.10" || echo "libgs.so.10 not installed: no PDF pages"'
+in_root ls -l /usr/share/quillan/manual/index.html
 
 say "quillan-image info $sample"
 in_root /usr/bin/quillan-image info "$sample"
