@@ -12,7 +12,7 @@ packages=(
   libgs-dev ghostscript
   libreoffice-writer-nogui
   libsane-dev libsane1
-  gettext libicu-dev libx11-dev libdw-dev
+  gettext qt6-translations-l10n libicu-dev libx11-dev libdw-dev
   openssl xdg-utils desktop-file-utils libglib2.0-bin
   appstream dpkg-dev file
   libbenchmark-dev clang libclang-rt-14-dev

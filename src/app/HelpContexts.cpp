@@ -55,6 +55,18 @@ Topic TopicOf(int context) {
     return kTopics[0];
 }
 
+QString ManualFolderForLanguage(const QString& manualFolder, const QString& code) {
+    if (manualFolder.isEmpty() || code.isEmpty() || code.contains(QLatin1Char('/')) ||
+        code.contains(QLatin1String("..")))
+        return manualFolder;
+    for (const QString& c : {code, code.left(2)}) {
+        const QString folder = QDir(manualFolder).filePath(c);
+        if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("index.html"))))
+            return folder;
+    }
+    return manualFolder;
+}
+
 QUrl TopicUrl(const QString& manualFolder, int context) {
     const Topic topic = TopicOf(context);
     QUrl url = QUrl::fromLocalFile(QDir(manualFolder).filePath(QLatin1String(topic.page)));

@@ -53,6 +53,11 @@ Topic TopicOf(int context);
 // Every topic of the table, the table of contents first.
 std::span<const Topic> Topics();
 
+// The guide in the language `code`: the subfolder <code> (else the one of its first two
+// letters) of the guide's folder when it holds a table of contents; else the guide itself,
+// which is in English.
+QString ManualFolderForLanguage(const QString& manualFolder, const QString& code);
+
 // The address that opens the topic of `context` (0: the table of contents) in the guide in
 // `manualFolder`.
 QUrl TopicUrl(const QString& manualFolder, int context);

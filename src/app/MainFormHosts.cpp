@@ -1,7 +1,6 @@
 // The main window's answers to the projects and options controllers.
 #include "MainFormHosts.h"
 
-#include "LanguageCatalog.h"
 #include "TFollowTypingFilter.h"
 #include "TImageCommands.h"
 #include "TImageNavigator.h"
@@ -80,7 +79,7 @@ void OptionsAdapter::RecordCurrentLine() {
 }
 
 void OptionsAdapter::ChangeLanguage(const QString& code) {
-    m_languages.UseLanguage(code);
+    m_form.ChangeLanguage(code);
 }
 
 void OptionsAdapter::FlushSettings() {

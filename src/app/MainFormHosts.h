@@ -31,8 +31,7 @@ private:
 
 class OptionsAdapter : public OptionsHost {
 public:
-    OptionsAdapter(TMainForm& form, LanguageCatalog& languages)
-        : m_form(form), m_languages(languages) {}
+    explicit OptionsAdapter(TMainForm& form) : m_form(form) {}
 
     void SyncFiles() override;
     void RecordCurrentLine() override;
@@ -41,5 +40,4 @@ public:
 
 private:
     TMainForm& m_form;
-    LanguageCatalog& m_languages;
 };

@@ -15,6 +15,7 @@ THelpController::THelpController(QWidget* window, TCommandRegistry& commands, QS
                                  QObject* parent)
     : QObject(parent),
       m_window(window),
+      m_baseFolder(manualFolder),
       m_manualFolder(std::move(manualFolder)),
       m_open([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     commands.Register({.name = "HelpShowHelpActn",
@@ -42,6 +43,10 @@ void THelpController::ShowHelpContext(int context) {
         return;
     }
     m_open(HelpContexts::TopicUrl(m_manualFolder, context));
+}
+
+void THelpController::SetLanguage(const QString& code) {
+    m_manualFolder = HelpContexts::ManualFolderForLanguage(m_baseFolder, code);
 }
 
 namespace {

@@ -24,6 +24,8 @@ public:
 
     void SetUrlOpener(UrlOpener opener) { m_open = std::move(opener); }
     QString ManualFolder() const { return m_manualFolder; }
+    // The guide follows the language of the user interface where it is translated.
+    void SetLanguage(const QString& code);
 
     void HelpShowHelpActnExecute();
     // Opens the guide at the topic of `context` (0: the table of contents).
@@ -37,6 +39,7 @@ protected:
 
 private:
     QWidget* m_window;
-    QString m_manualFolder;
+    QString m_baseFolder;    // the English guide
+    QString m_manualFolder;  // the guide in the language in use
     UrlOpener m_open;
 };

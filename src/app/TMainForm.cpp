@@ -3,9 +3,9 @@
 #include "TMainForm.h"
 
 #include "EditorLinkAdapter.h"
+#include "GettextLanguageCatalog.h"
 #include "GhostscriptLibrary.h"
 #include "HelpContexts.h"
-#include "LanguageCatalog.h"
 #include "MainFormHosts.h"
 #include "MainMenus.h"
 #include "PdfController.h"
@@ -45,6 +45,8 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
@@ -85,6 +87,9 @@ TMainForm::TMainForm(const IniLocation& location, const CommandLineOptions& opti
 }
 
 TMainForm::~TMainForm() {
+    // Removing the catalogues makes every window translate itself again: while all of this
+    // window is still there.
+    m_languages.reset();
     FormDestroy();
     // The controllers hold the settings store; they go before it does.
     delete m_followers;
@@ -119,8 +124,13 @@ void TMainForm::buildWidgets() {
 
 void TMainForm::RefreshTranslation() {
     // Commands, menus and tool bars retranslate themselves through the registry.
-    if (m_settings)
-        UpdateCaption();
+    if (!m_settings)
+        return;
+    // A text without a file is named by the marker of the language in use; the marker of the
+    // last language would be taken for a file name (and stored as the last text).
+    if (m_textDocument && m_textDocument->NewFile)
+        m_settings->SetEditFile(TTextDocumentController::NewFileMarker());
+    UpdateCaption();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -143,6 +153,8 @@ void TMainForm::FormCreate() {
                                            std::move(store), QApplication::applicationDirPath());
     // The project timer follows the store from the first load on.
     m_projects = std::make_unique<TProjects>(*m_settings);
+    // The language comes before the settings, so that their messages are in it.
+    UpdateTranslation();
 
     if (loaded.status == IniFile::LoadStatus::Damaged ||
         loaded.status == IniFile::LoadStatus::Unreadable) {
@@ -195,6 +207,7 @@ void TMainForm::buildControllers() {
     buildTypingController();
     m_help = new THelpController(
         this, *m_commands, ProgramFiles::ManualFolder(QApplication::applicationDirPath()), this);
+    m_help->SetLanguage(m_languages->CurrentLanguage());
     connect(m_typing, &TTypingController::helpRequested, m_help, &THelpController::ShowHelpContext);
     buildServices();
     buildProjectsAndOptions();
@@ -224,13 +237,49 @@ void TMainForm::buildProjectsAndOptions() {
     connect(m_projectsController, &TProjectsController::helpRequested, m_help,
             &THelpController::ShowHelpContext);
 
-    m_languages = std::make_unique<EnglishOnlyCatalog>();
-    m_optionsHost = std::make_unique<OptionsAdapter>(*this, *m_languages);
+    m_optionsHost = std::make_unique<OptionsAdapter>(*this);
     m_optionsController = new TOptionsController(*m_settings, *m_languages, *m_optionsHost,
                                                  m_location.DataFolder, this);
     m_optionsController->RegisterCommands(*m_commands);
     connect(m_optionsController, &TOptionsController::helpRequested, m_help,
             &THelpController::ShowHelpContext);
+}
+
+void TMainForm::UpdateTranslation() {
+    const QString localeFolder =
+        GettextLanguageCatalog::FindLocaleFolder(QApplication::applicationDirPath());
+    m_languages = std::make_unique<GettextLanguageCatalog>(
+        localeFolder, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    m_languages->SetProblemReporter([this](const QString& text) {
+        ShowMessageBox(this, text, tr("Quillan"), QMessageBox::Warning);
+    });
+    for (const QString& problem : m_languages->List().Problems())
+        qWarning("%s", qPrintable(problem));
+
+    const QString wanted = m_settings->Language();
+    const QString system = QLocale::system().name();
+    const QString language = wanted.isEmpty() ? system : wanted;
+    const bool english = language.left(2) == QLatin1String("en") ||
+                         language == QLatin1String("C") || language == QLatin1String("POSIX");
+    if (!english && localeFolder.isEmpty()) {
+        // Not translated: without the catalogues there is nothing to translate it with.
+        ShowMessageBox(this,
+                       QStringLiteral("The locale folder containing translations doesn't exist!\n"
+                                      "You seem to have an incomplete installation of Quillan.\n"
+                                      "Please use the installer to get all necessary files."),
+                       QStringLiteral("Quillan"), QMessageBox::Warning);
+    }
+    m_languages->UseStartLanguage(wanted, system);
+}
+
+void TMainForm::ChangeLanguage(const QString& code) {
+    // The windows have followed already: the catalogue was switched when the language was
+    // picked, and every window translated itself on Qt's LanguageChange.
+    if (m_languages->CurrentLanguage() != code)
+        m_languages->UseLanguage(code);
+    m_settings->SetLanguage(code);
+    if (m_help)
+        m_help->SetLanguage(code);
 }
 
 void TMainForm::buildSettingFollowers() {

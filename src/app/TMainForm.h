@@ -21,7 +21,7 @@ class QSessionManager;
 class QTextEdit;
 class EditorLinkAdapter;
 class GhostscriptLibrary;
-class LanguageCatalog;
+class GettextLanguageCatalog;
 class OptionsAdapter;
 class ProjectSwitchAdapter;
 class SettingFollowers;
@@ -104,6 +104,13 @@ public:
     TProjects* Projects() const { return m_projects.get(); }
     TProjectsController* ProjectsController() const { return m_projectsController; }
     TOptionsController* Options() const { return m_optionsController; }
+    // The languages of the user interface and the one in use.
+    GettextLanguageCatalog* Languages() const { return m_languages.get(); }
+    // Applies the chosen language at start-up: the setting, else the system's, else English.
+    void UpdateTranslation();
+    // What follows a language picked in the options dialog: the setting, and the help
+    // file of the language.
+    void ChangeLanguage(const QString& code);
     const TFileFormatList& FileFormats() const { return m_formats; }
     const IniLocation& Location() const { return m_location; }
     int DetailLevel() const { return m_options.DetailLevel; }
@@ -206,7 +213,7 @@ private:
     TServicesController* m_services = nullptr;
     std::unique_ptr<TProjects> m_projects;
     std::unique_ptr<ProjectSwitchAdapter> m_projectHost;
-    std::unique_ptr<LanguageCatalog> m_languages;
+    std::unique_ptr<GettextLanguageCatalog> m_languages;
     std::unique_ptr<OptionsAdapter> m_optionsHost;
     TProjectsController* m_projectsController = nullptr;
     TOptionsController* m_optionsController = nullptr;

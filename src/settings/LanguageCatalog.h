@@ -1,6 +1,6 @@
 // The languages the user interface can be shown in, and switching between them. The options
-// dialog lists them and previews a picked language; the translations of the program plug in
-// here. Until translations are installed, English is the only language.
+// dialog lists them and previews a picked language; GettextLanguageCatalog is the program's,
+// over the installed gettext catalogues.
 #pragma once
 
 #include <QList>
@@ -23,14 +23,4 @@ public:
     virtual QString CurrentLanguage() const = 0;
     // Switches the user interface to `code`; windows translate themselves again.
     virtual void UseLanguage(const QString& code) = 0;
-};
-
-// The program's own language only.
-class EnglishOnlyCatalog : public LanguageCatalog {
-public:
-    QList<Language> Languages() const override {
-        return {{QStringLiteral("en"), QStringLiteral("English"), {}, {}, {}}};
-    }
-    QString CurrentLanguage() const override { return QStringLiteral("en"); }
-    void UseLanguage(const QString&) override {}
 };
