@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -262,6 +263,37 @@ private slots:
         QCOMPARE(w->Languages()->CurrentLanguage(), QStringLiteral("de"));
         QCOMPARE(w->GlobalSettings()->Language(), QStringLiteral("de"));
         checkCommands(*w, QStringLiteral("de"));
+    }
+
+    // The shipped catalogues, on the real window: every command and menu in the language,
+    // and no menu with an access key twice.
+    void shippedCatalogueOnTheRealWindow_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("fileMenu");
+        QTest::newRow("nl") << "nl"
+                            << "&Bestand";
+        QTest::newRow("de") << "de"
+                            << "&Datei";
+        QTest::newRow("fr") << "fr"
+                            << "&Fichier";
+        QTest::newRow("en") << "en"
+                            << "&File";
+    }
+    void shippedCatalogueOnTheRealWindow() {
+        QFETCH(QString, code);
+        QFETCH(QString, fileMenu);
+        const QString pseudo = m_locale;
+        m_locale = QStringLiteral(QUILLAN_LOCALE_OUTPUT_DIR);
+        qputenv("QUILLAN_LOCALE_DIR", m_locale.toUtf8());
+        const auto restore = qScopeGuard([&] {
+            m_locale = pseudo;
+            qputenv("QUILLAN_LOCALE_DIR", m_locale.toUtf8());
+        });
+        auto w = window(locate(code));
+        QCOMPARE(w->Languages()->CurrentLanguage(), code);
+        QCOMPARE(w->Commands()->Menu("FileMenu")->menuAction()->text(), fileMenu);
+        checkCommands(*w, code);
+        checkAccessKeys(*w);
     }
 
     void damagedCatalogueIsSkippedWithItsMessage() {
