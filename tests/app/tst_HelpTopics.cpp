@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QWidget>
 
 class tst_HelpTopics : public QObject {
     Q_OBJECT
@@ -29,6 +30,7 @@ private slots:
     void shiftF1OpensTheContents();
     void everyTopicIsAPlaceInTheGuide();
     void everyLinkAndPictureOfTheGuideIsThere();
+    void theGuideFollowsTheLanguage();
 
 private:
     // The guide's address of `page`, with `anchor` when given.
@@ -160,6 +162,29 @@ void tst_HelpTopics::everyLinkAndPictureOfTheGuideIsThere() {
                          qPrintable(what));
         }
     }
+}
+
+void tst_HelpTopics::theGuideFollowsTheLanguage() {
+    // A guide translated into German lies in its own folder; other languages read English.
+    const QString manual = m_dir.filePath("manual");
+    QVERIFY(QDir().mkpath(manual + "/de"));
+    for (const QString& page : {manual + "/index.html", manual + "/de/index.html"}) {
+        QFile f(page);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(HelpContexts::ManualFolderForLanguage(manual, "de"), manual + "/de");
+    QCOMPARE(HelpContexts::ManualFolderForLanguage(manual, "de_AT"), manual + "/de");
+    QCOMPARE(HelpContexts::ManualFolderForLanguage(manual, "fr"), manual);
+    QCOMPARE(HelpContexts::ManualFolderForLanguage(manual, "en"), manual);
+    QCOMPARE(HelpContexts::ManualFolderForLanguage(manual, "../manual/de"), manual);
+
+    QWidget window;
+    TCommandRegistry commands(&window);
+    THelpController help(&window, commands, manual);
+    help.SetLanguage("de");
+    QCOMPARE(help.ManualFolder(), manual + "/de");
+    help.SetLanguage("nl");
+    QCOMPARE(help.ManualFolder(), manual);
 }
 
 QTEST_MAIN(tst_HelpTopics)

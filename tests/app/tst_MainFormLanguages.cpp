@@ -12,12 +12,14 @@
 #include "MainMenus.h"
 #include "MessageBoxAnswerer.h"
 #include "MoCatalog.h"
+#include "PdfController.h"
 #include "TCommandRegistry.h"
 #include "TEditAutoCorrectionsForm.h"
 #include "TMainForm.h"
 #include "TOptionsController.h"
 #include "TOptionsForm.h"
 #include "TPellLanguageList.h"
+#include "TPellProgressDialog.h"
 #include "TTypingController.h"
 #include "TestIniLocation.h"
 
@@ -242,7 +244,8 @@ private slots:
         QVERIFY(!filters.isEmpty());
         QVERIFY2(filters.first().startsWith(expected("fr", "Images (%1)").section('%', 0, 0)),
                  qPrintable(filters.first()));
-        QVERIFY(filters.join(' ').count(QStringLiteral("*.pdf")) <= 1);
+        QCOMPARE(filters.join(' ').count(QStringLiteral("*.pdf")),
+                 w->Pdf() && w->Pdf()->PdfSupported() ? 1 : 0);
         const QStringList again = imageFilters(*w);
         QCOMPARE(again, filters);
 
@@ -294,6 +297,10 @@ private slots:
         QCOMPARE(w->Commands()->Menu("FileMenu")->menuAction()->text(), fileMenu);
         checkCommands(*w, code);
         checkAccessKeys(*w);
+        // Qt's own texts follow: the key names in shortcuts.
+        if (code == QLatin1String("de"))
+            QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText),
+                     QStringLiteral("Strg+N"));
     }
 
     void damagedCatalogueIsSkippedWithItsMessage() {
