@@ -8,7 +8,8 @@
 
 // The C subset gettext allows in "plural=": n, unsigned numbers, ! - * / % + - < > <= >=
 // == != && || ?: and parentheses. Parsed once into a small tree; evaluation never divides by
-// zero and nesting is bounded, so a hostile header can neither crash nor hang the program.
+// zero and nesting and length are bounded, so a hostile header can neither crash nor hang the
+// program.
 class PluralExpression {
 public:
     static std::unique_ptr<PluralExpression> Parse(const QByteArray& text) {
@@ -51,6 +52,7 @@ private:
         int a = -1, b = -1, c = -1;
     };
     static constexpr int maxDepth = 64;
+    static constexpr size_t maxNodes = 512;
 
     unsigned long eval(int i, unsigned long n) const {
         const Node& x = m_nodes[size_t(i)];
@@ -102,6 +104,10 @@ private:
     }
 
     int add(Node node) {
+        // Evaluation recurses over the tree: a rule longer than any language needs is
+        // refused, not evaluated.
+        if (m_nodes.size() >= maxNodes)
+            return -1;
         m_nodes.push_back(node);
         return int(m_nodes.size()) - 1;
     }

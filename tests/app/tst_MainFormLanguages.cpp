@@ -13,8 +13,10 @@
 #include "MessageBoxAnswerer.h"
 #include "MoCatalog.h"
 #include "PdfController.h"
+#include "TColorButton.h"
 #include "TCommandRegistry.h"
 #include "TEditAutoCorrectionsForm.h"
+#include "TFormatController.h"
 #include "TMainForm.h"
 #include "TOptionsController.h"
 #include "TOptionsForm.h"
@@ -125,6 +127,25 @@ private:
         }
     }
 
+    // The colour palette names its standard colours in the language of `code`.
+    void checkColourNames(TMainForm& w, const QString& code) {
+        TColorButton* button = w.Format()->TextColorButton();
+        button->Palette()->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        const QList<TColorButton::NamedColor>& colours = TColorButton::StandardColors();
+        int seen = 0;
+        for (QWidget* content : button->PaletteWidgets()) {
+            for (qsizetype i = 0; i < colours.size(); ++i) {
+                auto* swatch = content->findChild<QWidget*>(QStringLiteral("Swatch%1").arg(i));
+                QVERIFY(swatch);
+                QCOMPARE(swatch->toolTip(), expected(code, colours[i].Name));
+                ++seen;
+            }
+        }
+        button->Palette()->hide();
+        QVERIFY(seen > 0);
+    }
+
     // No menu (the menu bar included) has two items with the same access key.
     static void checkAccessKeys(TMainForm& w) {
         QList<QWidget*> menus{w.Menus()->MenuBar()};
@@ -205,6 +226,7 @@ private slots:
         auto w = window(locate("de"));
         QCOMPARE(w->Languages()->CurrentLanguage(), QStringLiteral("de"));
         checkCommands(*w, QStringLiteral("de"));
+        checkColourNames(*w, QStringLiteral("de"));
         checkAccessKeys(*w);
         QVERIFY(w->windowTitle().contains(expected("de", "(new)")));
 
@@ -236,6 +258,7 @@ private slots:
         });
         QCOMPARE(w->GlobalSettings()->Language(), QStringLiteral("fr"));
         checkCommands(*w, QStringLiteral("fr"));
+        checkColourNames(*w, QStringLiteral("fr"));
         QCOMPARE(list->windowTitle(), expected("fr", "Edit autoreplacements list"));
         QVERIFY(w->windowTitle().contains(expected("fr", "(new)")));
 
@@ -252,6 +275,7 @@ private slots:
         // Back to English: every text as the program has it.
         pickLanguage(*w, QStringLiteral("English"), true);
         checkCommands(*w, QStringLiteral("en"));
+        checkColourNames(*w, QStringLiteral("en"));
         checkAccessKeys(*w);
         QCOMPARE(list->windowTitle(), QStringLiteral("Edit autoreplacements list"));
         QVERIFY(w->windowTitle().contains(QStringLiteral("(new)")));

@@ -163,6 +163,24 @@ private slots:
         QCOMPARE(catalogue.Translate("%n file", n), form);
     }
 
+    void overlongPluralRuleIsRefused() {
+        // Thousands of terms would make evaluating the rule recurse as deep: refused.
+        QByteArray rule = "n%3";
+        for (int i = 0; i < 5000; ++i)
+            rule += "+n*0";
+        const QByteArray text =
+            QByteArray(threeFormsPo)
+                .replace("(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2)",
+                         rule);
+        const QString po = writePo(m_dir.path(), QStringLiteral("long.po"), text);
+        const QString mo = QDir(m_dir.path()).filePath(QStringLiteral("long.mo"));
+        QVERIFY(compile(po, mo));
+        MoCatalog catalogue;
+        QString error;
+        QVERIFY(!catalogue.Load(mo, &error));
+        QCOMPARE(error, QStringLiteral("Its plural rule cannot be read."));
+    }
+
     void damagedCataloguesAreRefused_data() {
         QTest::addColumn<QByteArray>("data");
         const QByteArray good = readAll(m_germanMo);
