@@ -6,6 +6,7 @@
 #include "GhostscriptLibrary.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -170,6 +171,7 @@ bool TGhostScript::gsConvertToImages(const QString& OutputFileMask, const QStrin
     // The halves' folders beside the output, so that their pages move by a rename. Where
     // none can be made, one instance renders every page under its name, as before.
     const QString outputFolder = QFileInfo(OutputFileMask).absolutePath();
+    RemoveStaleHalfFolders(outputFolder);
     for (int i = 0; i < 2; ++i) {
         auto folder = std::make_unique<QTemporaryDir>(
             QDir(outputFolder).filePath(QStringLiteral(".quillan-pdf-XXXXXX")));
@@ -237,6 +239,19 @@ bool TGhostScript::gsConvertToImages(const QString& OutputFileMask, const QStrin
     connect(m_thread, &QThread::finished, this, &TGhostScript::threadEnded, Qt::QueuedConnection);
     m_thread->start();
     return true;
+}
+
+void TGhostScript::RemoveStaleHalfFolders(const QString& folder) {
+    // A conversion that was killed leaves its halves' folders behind. One that runs (in
+    // another window) writes a page into its folder every few seconds, so a folder untouched
+    // for an hour is no one's.
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QFileInfoList found = QDir(folder).entryInfoList(
+        {QStringLiteral(".quillan-pdf-??????")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& stale : found) {
+        if (!stale.isSymLink() && stale.lastModified().toUTC() < before)
+            QDir(stale.absoluteFilePath()).removeRecursively();
+    }
 }
 
 void TGhostScript::guarded(Half& half, const std::function<void()>& step) {

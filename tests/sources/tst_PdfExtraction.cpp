@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utime.h>
+
 namespace {
 
 constexpr int conversionTimeout = 60000;
@@ -77,6 +79,7 @@ private slots:
     void damagedPdfReportsAnErrorAndEnds_data();
     void damagedPdfReportsAnErrorAndEnds();
     void oneConversionAtATime();
+    void foldersLeftByAKilledConversionAreRemoved();
     void destroyingWhileRunningWaitsForTheThread();
     void invalidSettingsKeepThePreviousValue();
     void libraryDiscovery_data();
@@ -286,6 +289,36 @@ void tst_PdfExtraction::oneConversionAtATime() {
     QVERIFY(b.Converter->gsConvertToImages(PdfOutputMask(second), second));
     QVERIFY(doneB.wait(conversionTimeout));
     QVERIFY(QFileInfo::exists(PdfPageFileName(second, 1)));
+}
+
+void tst_PdfExtraction::foldersLeftByAKilledConversionAreRemoved() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("deeds.pdf"));
+    QVERIFY(PdfFixture::WritePdf(pdf, 2));
+    // A killed conversion's folder (untouched for two hours), one of a conversion running in
+    // another window (just written), and a folder of the user's that only looks alike.
+    const QStringList names{QStringLiteral(".quillan-pdf-Ab12Cd"),
+                            QStringLiteral(".quillan-pdf-Ef34Gh"),
+                            QStringLiteral(".quillan-pdf-notes")};
+    for (const QString& name : names) {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+        QFile page(dir.filePath(name + QStringLiteral("/001.jpg")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+    }
+    for (const QString& name : {names[0], names[2]}) {
+        const time_t old = time(nullptr) - 2 * 3600;
+        const utimbuf times{old, old};
+        QCOMPARE(utime(QFile::encodeName(dir.filePath(name)).constData(), &times), 0);
+    }
+
+    Recording rec;
+    QVERIFY(convertAndWait(m_library, pdf, rec));
+    QCOMPARE(rec.pages, (QList<int>{1, 2}));
+    const QStringList left =
+        QDir(dir.path())
+            .entryList({QStringLiteral(".quillan-pdf-*")},
+                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(left, (QStringList{names[1], names[2]}));
 }
 
 void tst_PdfExtraction::destroyingWhileRunningWaitsForTheThread() {
