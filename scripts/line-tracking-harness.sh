@@ -70,8 +70,8 @@ run() {
   echo "== $title" | tee -a "$results"
   nice -n 10 "$tool" track "$@" | tail -n 1 | tee -a "$results"
 }
-# Tesseract's layout analysis is compared when quillan-image was built with libtesseract
-# (configure the build again after the install above).
+# Tesseract's layout analysis is compared when quillan-image was built with it
+# (cmake -DQUILLAN_HARNESS_TESSERACT=ON, after the install above).
 methods=(strip column)
 if "$tool" lines --method tesseract "$work"/generated/hand-01.png >/dev/null 2>&1; then
   methods+=(tesseract)
