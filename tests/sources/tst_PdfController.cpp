@@ -23,6 +23,9 @@
 
 namespace {
 
+// Two Ghostscript instances render a small fixture in moments: an extraction can end while a
+// test still waits for something else, so the tests count the end signals instead of waiting
+// for the next one.
 constexpr int conversionTimeout = 60000;
 
 class ListStandIn : public PdfImageListLink {
@@ -189,7 +192,7 @@ void tst_PdfController::extractionFillsTheListWhileItRuns() {
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].caption, QStringLiteral("Cannot close program"));
 
-    QVERIFY(finished.wait(conversionTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, conversionTimeout);
     QVERIFY(!controller->PdfThreadRunning());
     QVERIFY(!controller->PdfProgressDlg());
     QVERIFY(controller->CanClose());
@@ -212,7 +215,9 @@ void tst_PdfController::extractionEndsWhileTheFirstPageAsks() {
     auto controller = makeController(m_library);
     QSignalSpy finished(controller.get(), &PdfController::PdfExtractionFinished);
     // Showing page 1 opens a modal question whose event loop sees the extraction end.
-    m_list.onShow = [&finished] { QVERIFY(finished.wait(conversionTimeout)); };
+    m_list.onShow = [&finished] {
+        QVERIFY(!finished.isEmpty() || finished.wait(conversionTimeout));
+    };
 
     int idx = 0;
     QVERIFY(!controller->HandlePdf(idx, false));
@@ -228,7 +233,7 @@ void tst_PdfController::extractionEndsWhileTheFirstPageAsks() {
     m_list.onShow = nullptr;
     int nextIdx = 4;
     QVERIFY(!controller->HandlePdf(nextIdx, false));
-    QVERIFY(finished.wait(conversionTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, conversionTimeout);
     QCOMPARE(m_list.entries.last(), path(QStringLiteral("next.pdf p. 001.jpg")));
 }
 
@@ -371,7 +376,7 @@ void tst_PdfController::deletionsRefusedWhileExtracting() {
     m_list.entries = otherFolder;
     m_list.folder = QStringLiteral("/elsewhere");
 
-    QVERIFY(finished.wait(conversionTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, conversionTimeout);
     QCOMPARE(m_list.entries, otherFolder);
     QVERIFY(m_list.shown.isEmpty() || m_list.shown == QStringList{path("long.pdf p. 001.jpg")});
     QVERIFY(QFileInfo::exists(path(QStringLiteral("long.pdf p. 040.jpg"))));
@@ -388,7 +393,7 @@ void tst_PdfController::listReadAgainDuringExtraction() {
     QTRY_VERIFY_WITH_TIMEOUT(controller->PdfCurPage() >= 2, conversionTimeout);
     // The folder is read again while pages are still coming: those on disk are listed.
     m_list.entries = listFrom(filesOnDisk());
-    QVERIFY(finished.wait(conversionTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, conversionTimeout);
 
     QStringList expected{QStringLiteral("long.pdf")};
     for (int page = 1; page <= 40; ++page) {
@@ -410,7 +415,7 @@ void tst_PdfController::damagedPdfWarnsAndDeletesNothing() {
 
     int idx = 1;
     QVERIFY(!controller->HandlePdf(idx, false));
-    QVERIFY(finished.wait(conversionTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, conversionTimeout);
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].caption, QStringLiteral("Pdf conversion"));
     QVERIFY(m_messages[0].text.contains(QStringLiteral("Error code: ")));
