@@ -52,8 +52,10 @@ class Display:
         for number in range(140, 240):
             if os.path.exists(f"/tmp/.X{number}-lock"):
                 continue
+            # -noreset: an X server resets when its last client goes, and a program killed
+            # is often the last; a start during that reset cannot connect and aborts.
             proc = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1400x900x24",
-                                     "-nolisten", "tcp"],
+                                     "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for _ in range(50):
                 time.sleep(0.1)
