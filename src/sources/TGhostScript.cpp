@@ -171,7 +171,6 @@ bool TGhostScript::gsConvertToImages(const QString& OutputFileMask, const QStrin
     // The halves' folders beside the output, so that their pages move by a rename. Where
     // none can be made, one instance renders every page under its name, as before.
     const QString outputFolder = QFileInfo(OutputFileMask).absolutePath();
-    RemoveStaleHalfFolders(outputFolder);
     for (int i = 0; i < 2; ++i) {
         auto folder = std::make_unique<QTemporaryDir>(
             QDir(outputFolder).filePath(QStringLiteral(".quillan-pdf-XXXXXX")));
@@ -272,6 +271,8 @@ void TGhostScript::guarded(Half& half, const std::function<void()>& step) {
 }
 
 void TGhostScript::convert() {
+    // Here rather than on the window's thread: the image folder may hold many thousand files.
+    RemoveStaleHalfFolders(QFileInfo(m_outputMask).absolutePath());
     Half& first = *m_halves.front();
     if (m_halves.size() == 1) {
         guarded(first, [&] { render(first); });

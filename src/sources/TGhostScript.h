@@ -46,7 +46,7 @@ public:
     // Loads the library when needed; fails, with the error text, when it is absent.
     static CreateResult Create(GhostscriptLibrary& library, QObject* parent = nullptr);
     // Removes the page folders of conversions that ended without cleaning up (a killed
-    // program) from `folder`; done before every conversion into it.
+    // program) from `folder`; done by every conversion into it, on its thread.
     static void RemoveStaleHalfFolders(const QString& folder);
 
     // Waits for a running conversion: the interpreter writes into memory this object owns.
