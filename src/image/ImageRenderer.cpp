@@ -35,6 +35,14 @@ int ReductionForZoom(int zoomPercent) {
     return reduction;
 }
 
+int FirstViewReduction(int zoomPercent) {
+    // Each halving of the inverse DCT saves most of the work after the entropy decoding.
+    int reduction = 1;
+    while (reduction < 8 && reduction * 2 * zoomPercent <= 100)
+        reduction *= 2;
+    return reduction;
+}
+
 QImage RenderView(const QImage& page, const QRect& target, int zoomPercent, TStretchFilter filter,
                   const TDrawAdjustments& adjustments, int threads) {
     return RenderReduced(page, 1, target, zoomPercent, filter, adjustments, threads);

@@ -48,6 +48,12 @@ QImage RenderReduced(const QImage& page, int reduction, const QRect& target, int
 // above), so the view's filter still does the last halving.
 int ReductionForZoom(int zoomPercent);
 
+// How far a page not decoded yet may be decoded reduced for its first view at a zoom: the
+// largest of 1, 2, 4, 8 whose reduced page still has the pixels the zoom shows (1/4 up to
+// 25 %, 1/2 up to 50 %). The page is on screen sooner; a finer decode (ReductionForZoom)
+// follows for the picture the filter gives.
+int FirstViewReduction(int zoomPercent);
+
 // The size of the whole page at a zoom.
 QSize ZoomedSize(const QSize& page, int zoomPercent);
 

@@ -53,12 +53,13 @@ TDecodedPage DecodePage(const TFileFormatList& formats, const QString& file, int
 void DecodePageInBackground(QThreadPool& pool, const TFileFormatList& formats, const QString& file,
                             int page, bool autoRotate, QObject* receiver,
                             std::shared_ptr<std::atomic_bool> wanted,
-                            std::function<void(const TDecodedPage&)> deliver) {
+                            std::function<void(const TDecodedPage&)> deliver,
+                            int maxReduction) {
     const TFileFormatList* list = &formats;
     pool.start([=]() {
         if (!*wanted)
             return;
-        TDecodedPage decoded = DecodePage(*list, file, page, autoRotate);
+        TDecodedPage decoded = DecodePage(*list, file, page, autoRotate, maxReduction);
         // Queued to the receiver: dropped by Qt when the receiver is gone by then.
         QMetaObject::invokeMethod(
             receiver,

@@ -46,11 +46,12 @@ TDecodedPage DecodePage(const TFileFormatList& formats, const QString& file, int
 
 // Decodes on `pool` and hands the page to `deliver` on `receiver`'s thread, unless `wanted`
 // has turned false first (then the decode is skipped when it has not started). The receiver
-// must wait for the pool before it goes.
+// must wait for the pool before it goes. `maxReduction` as for DecodePage.
 void DecodePageInBackground(QThreadPool& pool, const TFileFormatList& formats, const QString& file,
                             int page, bool autoRotate, QObject* receiver,
                             std::shared_ptr<std::atomic_bool> wanted,
-                            std::function<void(const TDecodedPage&)> deliver);
+                            std::function<void(const TDecodedPage&)> deliver,
+                            int maxReduction = 1);
 
 class TPagePrefetcher : public QObject {
     Q_OBJECT

@@ -78,20 +78,26 @@ private slots:
         m_formats.RegisterDefaultFormats();
     }
 
+    // `reduction`: for the filter's picture; `firstView`: for the page's first view, the
+    // smallest scale that still holds the pixels shown.
     void reductionFollowsTheZoom_data() {
         QTest::addColumn<int>("zoom");
         QTest::addColumn<int>("reduction");
-        QTest::newRow("20 %") << 20 << 2;
-        QTest::newRow("25 %") << 25 << 2;
-        QTest::newRow("26 %") << 26 << 1;
-        QTest::newRow("50 %") << 50 << 1;
-        QTest::newRow("100 %") << 100 << 1;
-        QTest::newRow("400 %") << 400 << 1;
+        QTest::addColumn<int>("firstView");
+        QTest::newRow("20 %") << 20 << 2 << 4;
+        QTest::newRow("25 %") << 25 << 2 << 4;
+        QTest::newRow("26 %") << 26 << 1 << 2;
+        QTest::newRow("50 %") << 50 << 1 << 2;
+        QTest::newRow("51 %") << 51 << 1 << 1;
+        QTest::newRow("100 %") << 100 << 1 << 1;
+        QTest::newRow("400 %") << 400 << 1 << 1;
     }
     void reductionFollowsTheZoom() {
         QFETCH(int, zoom);
         QFETCH(int, reduction);
+        QFETCH(int, firstView);
         QCOMPARE(ImageRenderer::ReductionForZoom(zoom), reduction);
+        QCOMPARE(ImageRenderer::FirstViewReduction(zoom), firstView);
     }
 
     // `used`: the reduction the decoder settles on; a page turned by its EXIF orientation

@@ -201,8 +201,8 @@ TImageNavigator::LoadOutcome TImageNavigator::loadPict(const QString& fileName, 
     std::optional<TDecodedPage> decoded = m_prefetcher->Take(fileName, page, autoRotate);
     if (!decoded) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        // Shown at 50 % or less, a JPEG page is decoded reduced: on screen at once, the full
-        // page following only when a zoom needs it.
+        // Shown at 50 % or less, a JPEG page is decoded reduced: on screen at once, the finer
+        // bitmap the zoom's filter needs following in the background.
         decoded = DecodePage(m_formats, fileName, page, autoRotate, m_view->ReductionForNextPage());
         QApplication::restoreOverrideCursor();
     }

@@ -49,8 +49,8 @@ TPellImgView::TPellImgView(const TFileFormatList& formats, QWidget* parent)
 
 TPellImgView::~TPellImgView() {
     *m_alive = false;
-    if (m_fullDecodeWanted)
-        *m_fullDecodeWanted = false;
+    if (m_finerDecodeWanted)
+        *m_finerDecodeWanted = false;
     m_renderPool.clear();
     m_renderPool.waitForDone();
     m_decodePool.clear();
@@ -89,6 +89,7 @@ bool TPellImgView::ShowDecodedPage(TDecodedPage decoded) {
     m_pageCount = decoded.pageCount;
     setBitmap(std::move(decoded.image), decoded.reduction, decoded.fullSize);
     AdjustImage(firstTime);
+    requestBitmapForZoom();
     emit ImageChanged();
     return true;
 }
@@ -119,40 +120,60 @@ void TPellImgView::setBitmap(QImage image, int reduction, QSize pageSize) {
     m_pageSize = m_reduction > 1 && pageSize.isValid() ? pageSize : m_bitmap.size();
     if (m_reduction > 1 && !pageSize.isValid())
         m_reduction = 1;
-    // A full decode of the page before still on its way is of no use now.
-    if (m_fullDecodeWanted)
-        *m_fullDecodeWanted = false;
-    m_fullDecodeWanted.reset();
+    // A finer decode of the page before still on its way is of no use now.
+    if (m_finerDecodeWanted)
+        *m_finerDecodeWanted = false;
+    m_finerDecodeWanted.reset();
     invalidateCache();
     BitmapResized(m_pageSize);
 }
 
 int TPellImgView::ReductionForNextPage() const {
     // A page is shown at the zoom kept for it, or at 100 %.
-    return ImageRenderer::ReductionForZoom(m_rememberImageSettings ? Zoom() : 100);
+    return ImageRenderer::FirstViewReduction(m_rememberImageSettings ? Zoom() : 100);
 }
 
-void TPellImgView::requestFullResolution() {
-    if (m_fullDecodeWanted || m_reduction == 1 || m_lastFile.isEmpty())
+void TPellImgView::requestBitmapForZoom() {
+    const int wanted = ImageRenderer::ReductionForZoom(Zoom());
+    if (m_reduction > wanted)
+        requestFinerBitmap(wanted);
+}
+
+void TPellImgView::requestFinerBitmap(int reduction) {
+    if (m_reduction <= reduction || m_lastFile.isEmpty())
         return;
-    m_fullDecodeWanted = std::make_shared<std::atomic_bool>(true);
+    if (m_finerDecodeWanted) {
+        if (m_finerReduction <= reduction)
+            return;  // the one on its way serves
+        *m_finerDecodeWanted = false;
+    }
+    m_finerDecodeWanted = std::make_shared<std::atomic_bool>(true);
+    m_finerReduction = reduction;
+    const std::shared_ptr<std::atomic_bool> wanted = m_finerDecodeWanted;
     DecodePageInBackground(m_decodePool, m_formats, m_lastFile, m_currentPage, !m_disableAutoRotate,
-                           this, m_fullDecodeWanted,
-                           [this](const TDecodedPage& decoded) { fullResolutionDone(decoded); });
+                           this, wanted,
+                           [this, wanted](const TDecodedPage& decoded) {
+                               if (wanted == m_finerDecodeWanted)
+                                   m_finerDecodeWanted.reset();
+                               finerBitmapDone(decoded);
+                           },
+                           reduction);
 }
 
-void TPellImgView::fullResolutionDone(TDecodedPage decoded) {
-    if (!decoded.ok())
+void TPellImgView::finerBitmapDone(TDecodedPage decoded) {
+    if (!decoded.ok() || decoded.reduction >= m_reduction)
         return;
-    // Turned and inverted as the reduced bitmap is; a file changed meanwhile to another size
+    // Turned and inverted as the bitmap shown is; a file changed meanwhile to another size
     // is left for the next load.
     PellImageUtils::ChangeRotation(decoded.image, rot0, m_rotation);
-    if (decoded.image.size() != m_pageSize)
+    const int r = decoded.reduction;
+    const QSize expected((m_pageSize.width() + r - 1) / r, (m_pageSize.height() + r - 1) / r);
+    if (decoded.image.size() != expected)
         return;
     if (m_inverted)
         PellImageUtils::InvertBitmap(decoded.image);
     m_bitmap = std::move(decoded.image);
-    m_reduction = 1;
+    m_reduction = r;
     invalidateCache();
     viewport()->update();
 }
@@ -605,8 +626,7 @@ void TPellImgView::drawPage(QImage& frame) {
         return;
     const QPoint dest = area.topLeft() - target.topLeft();
     QPainter painter(&frame);
-    if (m_reduction > 1 && Zoom() * m_reduction > 100)
-        requestFullResolution();
+    requestBitmapForZoom();
     if (Zoom() == 100 && m_reduction == 1) {
         painter.drawImage(dest, m_bitmap, area);
         return;
@@ -809,7 +829,7 @@ void TPellImgView::StartMouseSelection(int PosX, int PosY) {
     const bool had = m_selection.Active();
     m_selection.Start(m_geom.ViewportToBitmap(p));
     // What is selected is copied at the page's own resolution.
-    requestFullResolution();
+    requestFinerBitmap(1);
     if (had) {
         viewport()->update();
         emit SelectionChanged();
@@ -829,7 +849,7 @@ void TPellImgView::SelectRect(const QRectF& R) {
     if (m_bitmap.isNull())
         return;
     m_selection.Select(R, m_pageSize);
-    requestFullResolution();
+    requestFinerBitmap(1);
     viewport()->update();
     emit SelectionChanged();
 }

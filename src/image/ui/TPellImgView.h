@@ -52,7 +52,8 @@ public:
     const QImage& Bitmap() const { return m_bitmap; }
     int BitmapReduction() const { return m_reduction; }
     QSize PageSize() const { return m_pageSize; }
-    // How far the next page may be decoded reduced: by the zoom it will be shown at.
+    // How far the next page may be decoded reduced for its first view: by the zoom it will
+    // be shown at. The finer bitmap that zoom's filter needs follows in the background.
     int ReductionForNextPage() const;
     QString LastFile() const { return m_lastFile; }
     int PageCount() const { return m_pageCount; }
@@ -214,9 +215,12 @@ protected:
 private:
     void warnLoadFailure(const QString& file, const TLoadResult& result);
     void setBitmap(QImage image, int reduction = 1, QSize pageSize = {});
-    // The full page in the background, once the zoom needs more than the reduced one holds.
-    void requestFullResolution();
-    void fullResolutionDone(TDecodedPage decoded);
+    // The page decoded again in the background, reduced `reduction` times at most (1: the
+    // whole page), once the zoom or a selection needs more than the bitmap holds.
+    void requestFinerBitmap(int reduction);
+    void finerBitmapDone(TDecodedPage decoded);
+    // What the zoom shown needs: a page decoded coarser for its first view is refined.
+    void requestBitmapForZoom();
     void pickFilterForZoom();
     void invalidateCache();
     void requestRender(const QRect& visible);
@@ -239,8 +243,10 @@ private:
     QImage m_bitmap;
     int m_reduction = 1;
     QSize m_pageSize{0, 0};  // as a null bitmap's size: no page, 0 x 0
-    // The full decode on its way for the page shown; turned false when the page changes.
-    std::shared_ptr<std::atomic_bool> m_fullDecodeWanted;
+    // The finer decode on its way for the page shown (reduced m_finerReduction times);
+    // turned false when the page changes or a finer one is asked for.
+    std::shared_ptr<std::atomic_bool> m_finerDecodeWanted;
+    int m_finerReduction = 1;
     QThreadPool m_decodePool;
     QString m_lastFile;
     int m_currentPage = 1;

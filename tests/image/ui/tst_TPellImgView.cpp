@@ -240,9 +240,11 @@ void tst_TPellImgView::greyPageDrawsAsItsColourTwin() {
 QTEST_MAIN(tst_TPellImgView)
 #include "tst_TPellImgView.moc"
 
-// A JPEG page shown at 25 % is decoded at half size; the positions stay those of the whole
-// page, turning and inverting apply to it, and a zoom that needs more brings the whole page,
-// turned and inverted the same way. A page changed before that keeps its own bitmap.
+// A JPEG page shown at 25 % is first decoded at a quarter of its size (the pixels shown),
+// then at half size in the background (what the filter needs). The positions stay those of
+// the whole page; turning and inverting done before the finer bitmap arrives apply to it; a
+// zoom that needs more brings the whole page, turned and inverted the same way. A page
+// changed before that keeps its own bitmap.
 void tst_TPellImgView::reducedPageGivesWayToTheFullOneWhenTheZoomNeedsIt() {
     const QString jpeg = m_dir.filePath(QStringLiteral("reduced.jpg"));
     QImage picture(1203, 907, QImage::Format_RGB32);
@@ -250,34 +252,55 @@ void tst_TPellImgView::reducedPageGivesWayToTheFullOneWhenTheZoomNeedsIt() {
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb((x / 16) * 8 & 255, (y / 16) * 8 & 255, 128));
     QVERIFY(picture.save(jpeg, "JPEG", 90));
+    auto turnedAndInverted = [&](int reduction) {
+        QImage expected = DecodePage(m_formats, jpeg, 1, true, reduction).image;
+        PellImageUtils::ChangeRotation(expected, rot0, rot90);
+        PellImageUtils::InvertBitmap(expected);
+        return expected;
+    };
 
     auto view = makeView();
     view->SetRememberImageSettings(true);
     QVERIFY(view->LoadImageFromFile(m_page, 1));
     QVERIFY(view->SetZoom(25));
-    QCOMPARE(view->ReductionForNextPage(), 2);
+    QCOMPARE(view->ReductionForNextPage(), 4);
     QVERIFY(view->LoadImageFromFile(jpeg, 1));
-    QCOMPARE(view->BitmapReduction(), 2);
-    QCOMPARE(view->Bitmap().size(), QSize(602, 454));
+    // The finer decode is delivered through the event loop: not before the next line.
+    QCOMPARE(view->BitmapReduction(), 4);
+    QCOMPARE(view->Bitmap().size(), QSize(301, 227));
     QCOMPARE(view->PageSize(), QSize(1203, 907));
     QCOMPARE(view->Geometry().ScaledSize(), QSize(301, 227));
     view->SetRotation(rot90);
     view->SetInverted(true);
     QCOMPARE(view->PageSize(), QSize(907, 1203));
-    QCOMPARE(view->Bitmap().size(), QSize(454, 602));
+    QCOMPARE(view->Bitmap().size(), QSize(227, 301));
+    QTRY_COMPARE(view->BitmapReduction(), 2);
+    QCOMPARE(view->Bitmap(), turnedAndInverted(2));
+    QCOMPARE(view->PageSize(), QSize(907, 1203));
     view->RenderFrame();
     view->WaitForRender();
     view->RenderFrame();
+    QTest::qWait(100);
     QCOMPARE(view->BitmapReduction(), 2);  // 25 % needs no more
 
     QVERIFY(view->SetZoom(100));
     view->RenderFrame();
     QTRY_COMPARE(view->BitmapReduction(), 1);
-    QImage expected = DecodePage(m_formats, jpeg, 1, true).image;
-    PellImageUtils::ChangeRotation(expected, rot0, rot90);
-    PellImageUtils::InvertBitmap(expected);
-    QCOMPARE(view->Bitmap(), expected);
+    QCOMPARE(view->Bitmap(), turnedAndInverted(1));
     QCOMPARE(view->PageSize(), QSize(907, 1203));
+
+    // A zoom that needs the whole page before the half-size one arrived: the whole page
+    // comes, and the half-size decode, if it still arrives, does not replace it.
+    view->ResetImage(true);
+    QVERIFY(view->SetZoom(25));
+    QVERIFY(view->LoadImageFromFile(jpeg, 1));
+    QCOMPARE(view->BitmapReduction(), 4);
+    QVERIFY(view->SetZoom(100));
+    view->RenderFrame();
+    QTRY_COMPARE(view->BitmapReduction(), 1);
+    QTest::qWait(200);
+    QCOMPARE(view->BitmapReduction(), 1);
+    QCOMPARE(view->Bitmap().size(), QSize(1203, 907));
 
     // Another page shown while the whole one is being decoded: it is not replaced.
     view->ResetImage(true);
