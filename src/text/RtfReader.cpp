@@ -401,10 +401,12 @@ void Parser::finishFontName() {
     m_fontNameDone = true;
     if (m_fontTableFont >= 0 && (!m_fontName.isEmpty() || !m_fontNameDecoded.isEmpty())) {
         FontEntry& font = m_fonts[m_fontTableFont];
-        font.Name = (m_fontNameDecoded +
-                     m_decoder.Decode(font.CodePage ? font.CodePage : m_codePage, m_fontName))
-                        .trimmed();
-        font.Name.removeIf([](QChar c) { return !isText(c) || c == QLatin1Char('\t'); });
+        QString name =
+            m_fontNameDecoded + m_decoder.Decode(font.CodePage ? font.CodePage : m_codePage, m_fontName);
+        name.removeIf([](QChar c) { return !isText(c) || c == QLatin1Char('\t'); });
+        // Trimmed after the control characters go: one before a space would keep the space,
+        // which the next reading drops as the delimiter of the control word before it.
+        font.Name = name.trimmed();
     }
     m_fontName.clear();
     m_fontNameDecoded.clear();

@@ -354,6 +354,10 @@ void tst_RtfReader::savedAgainGivesTheSameBytes_data() {
     // Runs whose formats differ only in what RTF does not keep (italic switched off, never
     // on) were written as two runs and read back as one.
     QTest::newRow("neighbouring runs alike in RTF") << QByteArray("{\\rtf1 a\\iN b\\i0  c\\par}");
+    // A font whose \\cpg has no number and whose name is bytes of no character set.
+    QTest::newRow("font with an empty code page") << QByteArray(
+        "{\\rtf1\\ansi\\ansicpg932[\\deff0{\\fonttbl{\\f0\\fcharset128\xff\xff\xff\xff\xff"
+        "\xff\xff\xffho;}{\\f1\\cpg\\u05l 9Ming;}}\\f0\\'82\\'a0\\'8a\\'bf\\f1\\'a4\\'a4\\par}\n");
 }
 
 void tst_RtfReader::savedAgainGivesTheSameBytes() {
