@@ -94,7 +94,8 @@ bool IsInsertable(char32_t c) {
         return false;
     if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
         return false;
-    return c >= 0x20;
+    // DEL and the C1 controls are no text: a saved file would not keep them.
+    return c >= 0x20 && !(c >= 0x7F && c <= 0x9F);
 }
 
 }  // namespace UnicodeBlocks

@@ -31,7 +31,7 @@ struct Cell {
 };
 Cell CellOfBlockStart(char32_t first, int columns);
 
-// Characters the grid can insert: not a surrogate half and not a noncharacter.
+// Characters the grid can insert: not a control, a surrogate half or a noncharacter.
 bool IsInsertable(char32_t c);
 
 }  // namespace UnicodeBlocks

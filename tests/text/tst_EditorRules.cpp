@@ -139,6 +139,11 @@ void tst_EditorRules::gridCellOfBlockStart() {
     QVERIFY(!UnicodeBlocks::IsInsertable(0xD835));
     QVERIFY(!UnicodeBlocks::IsInsertable(0xFFFF));
     QVERIFY(UnicodeBlocks::IsInsertable(0x1D50C));
+    // DEL and the C1 controls would not survive a save; their neighbours are text.
+    for (char32_t c : {0x7Fu, 0x80u, 0x85u, 0x9Fu})
+        QVERIFY2(!UnicodeBlocks::IsInsertable(c), qPrintable(QString::number(c, 16)));
+    for (char32_t c : {0x7Eu, 0xA0u, 0xFEu})
+        QVERIFY2(UnicodeBlocks::IsInsertable(c), qPrintable(QString::number(c, 16)));
 }
 
 QTEST_GUILESS_MAIN(tst_EditorRules)
