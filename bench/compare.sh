@@ -86,7 +86,8 @@ if [ "${BENCHMARKS:-1}" = 0 ]; then
     echo "load after: $(uptime)"
     exit 0
 fi
-reps=$rounds
+# Google Benchmark prints medians only from two repetitions on.
+reps=$((rounds < 2 ? 2 : rounds))
 echo
 echo "Benchmarks ($reps repetitions, medians):"
 QT_QPA_PLATFORM=offscreen "$bin/bench_ImageView" --benchmark_repetitions="$reps" \
