@@ -7,6 +7,7 @@
 #include "ProjectNames.h"
 #include "TCommandRegistry.h"
 #include "TManageProjectsForm.h"
+#include "TPictFileCombo.h"
 #include "TProjects.h"
 
 #include <QAction>
@@ -40,7 +41,8 @@ TProjectsController::TProjectsController(TProjects& projects, ProjectSwitchHost&
       m_host(host),
       m_config(config),
       m_window(window) {
-    m_combo = new QComboBox(window);
+    // Drawn as the image list is (without its progress bar): the two boxes share a tool bar.
+    m_combo = new TPictFileCombo(window);
     m_combo->setObjectName(QStringLiteral("ProjectsCombo"));
     m_combo->setMaxVisibleItems(20);
     m_combo->setMinimumContentsLength(16);
