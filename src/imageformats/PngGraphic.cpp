@@ -27,6 +27,9 @@ bool TPNGGraphic::CanLoad(const uchar* data, qint64 size) {
 
 namespace {
 
+// libpng's own words for a file that ends too soon, kept for a damage found before it reads.
+constexpr char readBeyondEnd[] = "Read beyond end of data";
+
 struct Source {
     const uchar* data;
     qint64 size;
@@ -37,7 +40,7 @@ struct Source {
 void readData(png_structp png, png_bytep out, size_t length) {
     auto* src = static_cast<Source*>(png_get_io_ptr(png));
     if (qint64(length) > src->size - src->pos)
-        png_error(png, "Read beyond end of data");
+        png_error(png, readBeyondEnd);
     std::memcpy(out, src->data + src->pos, length);
     src->pos += qint64(length);
 }
@@ -178,6 +181,23 @@ bool unfilter(int filter, uchar* row, const uchar* prev, qsizetype bytes, int bp
     }
 }
 
+// True if every chunk before IEND fits in the file. libpng allocates (and clears) a buffer of
+// the length an ancillary chunk claims before it reads a byte of it, even past its own chunk
+// limit: a hundred bytes claiming a 1.3 GB sPLT cost 1.3 GB and seconds. A chunk longer than
+// what is left would make the read fail at its end anyway, so refusing it first loses no page.
+bool chunkLengthsFit(const uchar* data, qint64 size) {
+    // libpng allocates as soon as it has the eight bytes of a chunk's length and type.
+    for (qint64 pos = 8; size - pos >= 8;) {
+        const quint32 length = bigEndian32(data + pos);
+        if (qint64(length) > size - pos - 12)
+            return false;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0)
+            break;
+        pos += qint64(length) + 12;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool TPNGGraphic::DecodeCommon(const uchar* data, qint64 size) {
@@ -259,6 +279,8 @@ TLoadResult TPNGGraphic::Decode(const uchar* data, qint64 size, int index) {
         return TLoadResult::Fail(TLoadFailure::InvalidGraphic);
     if (m_commonPathEnabled && DecodeCommon(data, size))
         return TLoadResult::Success();
+    if (!chunkLengthsFit(data, size))
+        return TLoadResult::Fail(TLoadFailure::PngError, QString::fromLatin1(readBeyondEnd));
     Source src{data, size, 0, {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, onError, onWarning);
     if (!png)

@@ -202,6 +202,15 @@ private slots:
                    pngChunk("zTXt",
                             QByteArray("Comment\0\0", 9) + deflatedZeros(qint64(256) << 20)))
             << 1 << none;
+        // A hundred bytes whose sPLT chunk claims 1.3 GB, with the file ending just after the
+        // chunk's type or a little later: libpng would allocate and clear that much before
+        // finding that the file ends.
+        QByteArray palette = png(13, 7, 3, {});
+        palette.truncate(palette.indexOf("IDAT") - 4);
+        palette += be32(0x4E504474) + QByteArray("sPLT");
+        for (const int tail : {1, 60})
+            QTest::addRow("PNG with a chunk claiming 1.3 GB, %d bytes of it", tail)
+                << "chunk.png" << palette + QByteArray(tail, 'x') << 0 << TLoadFailure::PngError;
     }
     void images() {
         QFETCH(QString, name);
