@@ -3,9 +3,14 @@
 
 #include <sane/sane.h>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
+#include <QThread>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -55,6 +60,43 @@ public:
 private:
     SANE_Handle m_handle = nullptr;
     SANE_Status m_status;
+};
+
+// Backends built with threads feed a scan through a reader thread of their own and stop it,
+// in the read that takes the page's last bytes or in sane_cancel, with an asynchronous
+// pthread_cancel. A reader caught inside malloc or free keeps the allocator's lock and then
+// waits for it forever as it exits, and the join that stopped it never returns: the scan
+// hangs after the last line (seen with the `test` backend, at the end of a page and after a
+// jammed read). So a reader
+// that is done is let go on its own before the call that would stop it: the threads that
+// appeared since sane_start are waited for, for a bounded time. A reader still waiting on
+// its scanner does not end by itself; it is stopped as before once the time is up.
+QSet<QString> threadIds() {
+    const QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return {ids.cbegin(), ids.cend()};
+}
+
+class ReaderThreads {
+public:
+    ReaderThreads() : m_before(threadIds()) {}
+    ~ReaderThreads() { LetFinish(); }
+    ReaderThreads(const ReaderThreads&) = delete;
+    ReaderThreads& operator=(const ReaderThreads&) = delete;
+
+    // Waits until every thread started since construction has ended, or two seconds.
+    void LetFinish() {
+        if (m_done)
+            return;
+        m_done = true;
+        const QDeadlineTimer deadline(2000);
+        while (!(threadIds() - m_before).isEmpty() && !deadline.hasExpired())
+            QThread::msleep(2);
+    }
+
+private:
+    QSet<QString> m_before;
+    bool m_done = false;
 };
 
 QString statusText(SANE_Status status) {
@@ -144,6 +186,9 @@ TScanResult SaneScanner::ScanPage(const QString& deviceName, const std::atomic<b
     while (!last) {
         if (cancelled())
             return failed(TScanResult::Cancelled, tr("The scan was cancelled."));
+        // Declared after the device, so it ends (waiting for the reader) before the device
+        // is cancelled and closed on any way out of this frame.
+        ReaderThreads reader;
         SANE_Status status = sane_start(device.Handle());
         if (status != SANE_STATUS_GOOD)
             return failed(
@@ -166,12 +211,20 @@ TScanResult SaneScanner::ScanPage(const QString& deviceName, const std::atomic<b
         std::vector<uchar> data;
         if (p.lines > 0)
             data.reserve(std::size_t(p.lines) * std::size_t(p.bytes_per_line));
+        const std::size_t expected =
+            p.lines > 0 ? std::size_t(p.lines) * std::size_t(p.bytes_per_line) : 0;
         std::vector<uchar> chunk(64 * 1024);
         for (;;) {
             if (cancelled()) {
+                reader.LetFinish();
                 sane_cancel(device.Handle());
                 return failed(TScanResult::Cancelled, tr("The scan was cancelled."));
             }
+            // The rest of the page fits in this read, and the read that takes the last bytes
+            // also stops the reader; it fits in the reader's pipe too, so a reader that has
+            // it all ends without waiting for us.
+            if (expected && expected - std::min(data.size(), expected) <= chunk.size())
+                reader.LetFinish();
             SANE_Int got = 0;
             status = sane_read(device.Handle(), chunk.data(), SANE_Int(chunk.size()), &got);
             if (status == SANE_STATUS_EOF)

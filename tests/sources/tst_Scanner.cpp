@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using ScanFiles::TScanFileType;
@@ -107,6 +108,42 @@ private slots:
         QCOMPARE(result.Result, TScanResult::Cancelled);
         QVERIFY(result.Image.isNull());
         QVERIFY(!result.Error.isEmpty());
+    }
+
+    // The backend stops its reader thread at the end of each page and after a failed read;
+    // stopped at the wrong moment it used to take the scan down with it, which never ended.
+    // Many scans in a row, on a worker as in the program, must each end with their result.
+    void scansInARowAllEnd_data() {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<int>("result");
+        QTest::newRow("whole pages") << QByteArray() << int(TScanResult::Scanned);
+        QTest::newRow("jammed") << QByteArray(
+                                       "enable-test-options true\n"
+                                       "read-status-code \"SANE_STATUS_JAMMED\"\n")
+                                << int(TScanResult::Failed);
+    }
+    void scansInARowAllEnd() {
+        QFETCH(QByteArray, options);
+        QFETCH(int, result);
+        configureSane("test\n", options);
+        constexpr int scans = 1000;
+        std::atomic<int> ended{0};
+        std::atomic<int> wrong{0};
+        QThread* worker = QThread::create([&] {
+            for (int i = 0; i < scans; ++i) {
+                if (SaneScanner::ScanPage(QStringLiteral("test:0")).Result != result)
+                    ++wrong;
+                ++ended;
+            }
+        });
+        worker->start();
+        // A scan that never ends leaves its thread behind; the test fails rather than hangs.
+        if (!worker->wait(QDeadlineTimer(60000)))
+            QFAIL(
+                qPrintable(QStringLiteral("scan %1 of %2 never ended").arg(ended + 1).arg(scans)));
+        delete worker;
+        QCOMPARE(ended.load(), scans);
+        QCOMPARE(wrong.load(), 0);
     }
 
     void finalNames_data() {
