@@ -67,10 +67,10 @@ private:
 // pthread_cancel. A reader caught inside malloc or free keeps the allocator's lock and then
 // waits for it forever as it exits, and the join that stopped it never returns: the scan
 // hangs after the last line (seen with the `test` backend, at the end of a page and after a
-// jammed read). So a reader
-// that is done is let go on its own before the call that would stop it: the threads that
-// appeared since sane_start are waited for, for a bounded time. A reader still waiting on
-// its scanner does not end by itself; it is stopped as before once the time is up.
+// jammed read). So a reader that is done is let go on its own before the call that would
+// stop it: the threads that appeared since sane_start are waited for, for a bounded time. A
+// reader still waiting on its scanner does not end by itself; it is stopped as before once
+// the time is up.
 QSet<QString> threadIds() {
     const QStringList ids =
         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -215,11 +215,9 @@ TScanResult SaneScanner::ScanPage(const QString& deviceName, const std::atomic<b
             p.lines > 0 ? std::size_t(p.lines) * std::size_t(p.bytes_per_line) : 0;
         std::vector<uchar> chunk(64 * 1024);
         for (;;) {
-            if (cancelled()) {
-                reader.LetFinish();
-                sane_cancel(device.Handle());
+            // Leaving lets the reader end, then cancels and closes the device.
+            if (cancelled())
                 return failed(TScanResult::Cancelled, tr("The scan was cancelled."));
-            }
             // The rest of the page fits in this read, and the read that takes the last bytes
             // also stops the reader; it fits in the reader's pipe too, so a reader that has
             // it all ends without waiting for us.
